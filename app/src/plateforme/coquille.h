@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plateforme/fenetre.h"
+
+namespace ostrel::plateforme {
+
+// A call made by a page through the invoke bridge. `origine` is the serialised origin of
+// the calling frame as the engine reports it ("null" for opaque origins, empty when absent).
+struct AppelPage {
+  std::string commande;
+  std::string etiquette_fenetre;
+  std::string origine;
+  bool page_integree = false;  // the frame is the shell's own built-in page
+  std::string arguments_json;
+};
+
+// Success carries a JSON text; failure a ready-to-show text the page receives as rejection.
+struct ReponseAppel {
+  bool succes = true;
+  std::string contenu = "null";
+};
+
+// Where the built-in page is served.
+struct OrigineRessources {
+  std::string schema;
+  std::string hote;
+};
+
+struct GestionnairesApplication {
+  // Start-up step, on the UI thread before the event loop; an error text makes start-up fail.
+  std::function<std::optional<std::string>()> preparer;
+  // A second launch of the program was handed to this instance.
+  std::function<void()> sur_instance;
+  // Close request of a window; true lets it close, false keeps it open.
+  std::function<bool(Fenetre&)> sur_fermeture;
+  // The system asked the application to exit without giving a status.
+  std::function<void()> sur_demande_sortie;
+  // A page called a command through the invoke bridge (UI thread).
+  std::function<ReponseAppel(const AppelPage&)> sur_appel;
+};
+
+// The webview window shell and its event loop.
+class Coquille {
+ public:
+  virtual ~Coquille() = default;
+
+  // Runs the start-up step then the event loop; returns the process exit status.
+  virtual int executer(GestionnairesApplication gestionnaires) = 0;
+  // UI thread only (from `preparer`). Throws std::runtime_error with the reason.
+  virtual Fenetre& creer_fenetre(const ReglagesFenetre& reglages) = 0;
+  // Any thread. Windows live until the process ends.
+  virtual Fenetre* fenetre(std::string_view etiquette) = 0;
+  // Any thread: ends the event loop with this status; never cancelled.
+  virtual void quitter(int statut) = 0;
+
+  virtual OrigineRessources origine_ressources() const = 0;
+  // Address of a built-in asset, e.g. adresse_ressource("/index.html", "m=...").
+  virtual std::string adresse_ressource(std::string_view chemin, std::string_view requete = {}) const = 0;
+  // Global name under which every page finds the invoke bridge object, whose
+  // invoke(commande, arguments) returns a promise of the command's answer.
+  virtual std::string nom_pont_invocation() const = 0;
+};
+
+// Deep links: URL schemes registered for the current user that start or raise the program.
+class LiensProfonds {
+ public:
+  virtual ~LiensProfonds() = default;
+  // Returns the failure text, or nothing on success.
+  virtual std::optional<std::string> enregistrer_schema(const std::string& schema) = 0;
+  // `sur_lien` receives the URLs opened while the program runs (UI thread).
+  virtual void abonner(std::function<void(const std::vector<std::string>&)> sur_lien) = 0;
+};
+
+}  // namespace ostrel::plateforme

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace ostrel::plateforme {
+
+// A download seen by the window shell. On `demande`, `destination` holds the proposed
+// path and the handler may replace it; on `termine`, it holds the saved file's path
+// (empty when the shell does not know it).
+struct EvenementTelechargement {
+  enum class Genre { demande, termine };
+  Genre genre = Genre::demande;
+  std::filesystem::path destination;
+  bool succes = false;
+};
+
+struct ReglagesFenetre {
+  std::string etiquette;
+  std::string titre;
+  int largeur = 0;
+  int hauteur = 0;
+  int largeur_min = 0;
+  int hauteur_min = 0;
+  bool visible = true;
+  // Run at document start in the main frame only.
+  std::string script_initialisation;
+  // First address loaded, built by the shell from its asset origin.
+  std::string adresse_initiale;
+  // Asked before each navigation; true lets it proceed.
+  std::function<bool(const std::string& adresse)> autoriser_navigation;
+  // On `demande`, true lets the download proceed to `destination`.
+  std::function<bool(EvenementTelechargement&)> gerer_telechargement;
+};
+
+// One webview window. Every request may be made from any thread: the shell carries it
+// to the UI thread. Requests are fire-and-forget; failures are ignored.
+class Fenetre {
+ public:
+  virtual ~Fenetre() = default;
+  virtual const std::string& etiquette() const = 0;
+  virtual void desminimiser() = 0;
+  virtual void afficher() = 0;
+  virtual void donner_focus() = 0;
+  virtual void cacher() = 0;
+  virtual void charger(const std::string& adresse) = 0;
+  virtual void executer_script(const std::string& script) = 0;
+  // The address the webview shows now; nothing when it cannot be read.
+  virtual std::optional<std::string> adresse() const = 0;
+};
+
+}  // namespace ostrel::plateforme

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace ostrel {
+
+// A value with its own lock: every mutable field of the shared records is one.
+template <typename T>
+class Verrouille {
+ public:
+  Verrouille() = default;
+  explicit Verrouille(T valeur) : valeur_(std::move(valeur)) {}
+
+  T lire() const {
+    std::lock_guard verrou(mutex_);
+    return valeur_;
+  }
+  void ecrire(T valeur) {
+    std::lock_guard verrou(mutex_);
+    valeur_ = std::move(valeur);
+  }
+  // Runs `f` on the value with the lock held.
+  template <typename F>
+  decltype(auto) avec(F&& f) {
+    std::lock_guard verrou(mutex_);
+    return std::forward<F>(f)(valeur_);
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  T valeur_{};
+};
+
+// The shared record of the supervisor; created by the start-up step, alive until exit.
+struct Superviseur {
+  std::filesystem::path python;
+  std::filesystem::path racine;
+  std::filesystem::path donnees;
+  std::uint16_t port = 0;
+
+  Verrouille<std::string> ia_id{"claude"};
+  Verrouille<std::string> ia_nom{"Claude"};
+  Verrouille<std::string> mode{"local"};
+  Verrouille<std::optional<std::string>> vm;
+  Verrouille<std::optional<std::string>> en_cours;
+
+  std::atomic<bool> arret_demande{false};
+  std::atomic<bool> pret{false};
+};
+
+}  // namespace ostrel

@@ -1,0 +1,5 @@
+file(READ "${ENTREE}" octets HEX)
+string(LENGTH "${octets}" longueur)
+math(EXPR taille "${longueur} / 2")
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," tableau "${octets}")
+file(WRITE "${SORTIE}" "#include <cstddef>\nextern const unsigned char ${SYMBOLE}[];\nextern const std::size_t ${SYMBOLE}_taille;\nconst unsigned char ${SYMBOLE}[] = {${tableau}};\nconst std::size_t ${SYMBOLE}_taille = ${taille};\n")

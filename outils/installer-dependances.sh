@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Ostrel needs, from Debian's packages
+# (and, once whisper.cpp is needed, the npm lockfile). Idempotent: only what is missing is installed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+paquets=(
+  cmake ninja-build pkg-config g++ clang
+  libgtk-3-dev libwebkit2gtk-4.1-dev libgl1-mesa-dri libdbusmenu-glib-dev
+  libcurl4-openssl-dev libsodium-dev nlohmann-json3-dev libbrotli-dev brotli
+  portaudio19-dev libasound2-plugins
+  libgtest-dev libgmock-dev libbenchmark-dev
+  python3 python3-venv librsvg2-bin
+  xvfb xauth dbus dbus-x11 imagemagick xdotool webkit2gtk-driver python3-pytest
+  pulseaudio pulseaudio-utils espeak-ng sox openssl minisign
+)
+
+manquants=()
+for p in "${paquets[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
+done
+command -v npm >/dev/null || manquants+=(npm)
+
+if ((${#manquants[@]})); then
+  echo "Installation des paquets manquants : ${manquants[*]}"
+  sudo_="" ; [ "$(id -u)" -eq 0 ] || sudo_="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo_ apt-get update -o DPkg::Lock::Timeout=600 -qq
+  $sudo_ apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 -qq "${manquants[@]}"
+fi
