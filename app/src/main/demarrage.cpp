@@ -1,0 +1,92 @@
+#include "main/demarrage.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+#include "main/chemins.h"
+#include "main/configuration.h"
+#include "navigation/navigation.h"
+#include "navigation/telechargement.h"
+#include "superviseur/superviseur.h"
+
+namespace ostrel {
+
+void afficher_fenetre(Application& app) {
+  auto* fenetre = app.coquille.fenetre(ETIQUETTE_PRINCIPALE);
+  if (!fenetre) return;
+  fenetre->desminimiser();
+  fenetre->afficher();
+  fenetre->donner_focus();
+}
+
+void sur_instance(Application& app) { afficher_fenetre(app); }
+
+void sur_lien(Application& app, const std::vector<std::string>&) { afficher_fenetre(app); }
+
+bool sur_fenetre(Application& app, plateforme::Fenetre& fenetre) {
+  if (fenetre.etiquette() != ETIQUETTE_PRINCIPALE) return true;
+  const auto superviseur = app.etats.etat<Superviseur>();
+  if (superviseur && superviseur->arret_demande.load()) return true;
+  fenetre.cacher();
+  return false;
+}
+
+bool demande_demarrage_cache(const std::vector<std::string>& arguments) {
+  return std::find(arguments.begin(), arguments.end(), configuration::ARGUMENT_CACHE) != arguments.end();
+}
+
+namespace {
+
+void enregistrer_schemas(Application& app) {
+  for (auto schema : configuration::SCHEMAS_LIENS)
+    if (app.liens.enregistrer_schema(std::string(schema))) return;
+}
+
+plateforme::ReglagesFenetre reglages_principale(Application& app, std::uint16_t port, bool cache) {
+  plateforme::ReglagesFenetre reglages;
+  reglages.etiquette = ETIQUETTE_PRINCIPALE;
+  reglages.titre = configuration::NOM_PRODUIT;
+  reglages.largeur = configuration::LARGEUR_FENETRE;
+  reglages.hauteur = configuration::HAUTEUR_FENETRE;
+  reglages.largeur_min = configuration::LARGEUR_MIN_FENETRE;
+  reglages.hauteur_min = configuration::HAUTEUR_MIN_FENETRE;
+  reglages.visible = !cache;
+  reglages.script_initialisation = script_pont(port, app.coquille.nom_pont_invocation());
+  reglages.adresse_initiale = app.coquille.adresse_ressource(configuration::PAGE_ECRAN);
+  reglages.autoriser_navigation = [&app, port, origine = app.coquille.origine_ressources()](
+                                      const std::string& adresse) {
+    return autoriser_navigation(adresse, port, origine, app.ouvreur);
+  };
+  reglages.gerer_telechargement = [&app](plateforme::EvenementTelechargement& evenement) {
+    return gerer_telechargement(app, evenement);
+  };
+  return reglages;
+}
+
+}  // namespace
+
+std::optional<std::string> preparer(Application& app, const std::vector<std::string>& arguments) {
+  try {
+    const auto valeurs = resoudre_valeurs(app.dossiers);
+
+    auto superviseur = std::make_shared<Superviseur>();
+    superviseur->python = valeurs.python;
+    superviseur->racine = valeurs.racine;
+    superviseur->donnees = valeurs.donnees;
+    superviseur->port = valeurs.port;
+    app.etats.gerer(superviseur);
+
+    enregistrer_schemas(app);
+    app.liens.abonner([&app](const std::vector<std::string>& adresses) { sur_lien(app, adresses); });
+
+    const bool cache = demande_demarrage_cache(arguments);
+    const std::uint16_t port = app.etats.etat<Superviseur>()->port;
+    app.coquille.creer_fenetre(reglages_principale(app, port, cache));
+    return std::nullopt;
+  } catch (const std::exception& erreur) {
+    return std::string(erreur.what());
+  }
+}
+
+}  // namespace ostrel

@@ -1,0 +1,87 @@
+// Composition root: the Linux platform facilities wired to the portable shell.
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main/application.h"
+#include "main/commandes.h"
+#include "main/configuration.h"
+#include "main/demarrage.h"
+#include "plateforme/linux/coquille_gtk.h"
+#include "plateforme/linux/dossiers_linux.h"
+#include "plateforme/linux/ouvreur_linux.h"
+#include "plateforme/linux/ressources_integrees.h"
+
+namespace {
+
+using namespace ostrel;
+
+// What the application is built from: materialised once, before the event loop.
+struct Description {
+  std::optional<std::string> page_ecran;
+};
+
+// Builds the description on a thread with an 8 MiB stack, as the engine's
+// initialisation expects, and waits for it.
+Description construire_description() {
+  pthread_attr_t attributs;
+  pthread_attr_init(&attributs);
+  pthread_attr_setstacksize(&attributs, 8 * 1024 * 1024);
+  Description description;
+  pthread_t fil;
+  const int erreur = pthread_create(
+      &fil, &attributs,
+      [](void* sortie) -> void* {
+        static_cast<Description*>(sortie)->page_ecran = plateforme_linux::page_ecran();
+        return nullptr;
+      },
+      &description);
+  pthread_attr_destroy(&attributs);
+  if (erreur != 0) {
+    std::fputs("unable to create thread with 8MiB stack\n", stderr);
+    std::exit(101);
+  }
+  pthread_join(fil, nullptr);
+  if (!description.page_ecran) {
+    std::fputs("la page intégrée de Ostrel est illisible\n", stderr);
+    std::exit(101);
+  }
+  return description;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  plateforme_linux::CoquilleGtk coquille(argc, argv, std::string(configuration::IDENTIFIANT));
+  plateforme_linux::OuvreurLinux ouvreur;
+  plateforme_linux::DossiersLinux dossiers;
+
+  auto description = construire_description();
+  coquille.ajouter_ressource(std::string(configuration::PAGE_ECRAN),
+                             {"text/html", std::move(*description.page_ecran)});
+
+  Application app{coquille, coquille, ouvreur, dossiers, {}};
+  const Commandes commandes;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+
+  plateforme::GestionnairesApplication gestionnaires;
+  gestionnaires.preparer = [&]() -> std::optional<std::string> {
+    plateforme_linux::installer_icone_par_defaut();
+    auto erreur = preparer(app, arguments);
+    if (erreur) std::fprintf(stderr, "l'enveloppe de Ostrel ne démarre pas : %s\n", erreur->c_str());
+    return erreur;
+  };
+  gestionnaires.sur_instance = [&] { sur_instance(app); };
+  gestionnaires.sur_fermeture = [&](plateforme::Fenetre& fenetre) { return sur_fenetre(app, fenetre); };
+  gestionnaires.sur_demande_sortie = [&] { coquille.quitter(0); };
+  gestionnaires.sur_appel = [&](const plateforme::AppelPage& appel) { return traiter_appel(app, commandes, appel); };
+
+  const int statut = coquille.executer(std::move(gestionnaires));
+  // Reader and watchdog threads may still run: end here, without static destructors.
+  std::fflush(nullptr);
+  std::_Exit(statut);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "plateforme/dossiers.h"
+
+namespace ostrel::plateforme_linux {
+
+// XDG folders and /proc/self/exe.
+class DossiersLinux final : public plateforme::Dossiers {
+ public:
+  std::filesystem::path dossier_executable() const override;
+  std::filesystem::path interpreteur_relatif() const override;
+  std::filesystem::path donnees_locales() const override;
+  std::optional<std::filesystem::path> configuration() const override;
+  std::optional<std::filesystem::path> telechargements() const override;
+  std::optional<std::string> variable(std::string_view nom) const override;
+};
+
+}  // namespace ostrel::plateforme_linux

@@ -1,0 +1,202 @@
+#include "plateforme/linux/fenetre_gtk.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "plateforme/linux/ui.h"
+
+namespace ostrel::plateforme_linux {
+namespace {
+
+std::string uri_de_requete(WebKitURIRequest* requete) {
+  const gchar* uri = requete ? webkit_uri_request_get_uri(requete) : nullptr;
+  return uri ? uri : "";
+}
+
+bool est_adresse_exterieure(const std::string& adresse) {
+  gchar* schema = g_uri_parse_scheme(adresse.c_str());
+  if (!schema) return false;
+  const std::string s(schema);
+  g_free(schema);
+  return s == "http" || s == "https" || s == "mailto";
+}
+
+}  // namespace
+
+FenetreGtk::FenetreGtk(const plateforme::ReglagesFenetre& reglages, ContexteFenetre contexte)
+    : etiquette_(reglages.etiquette), reglages_(reglages), contexte_(std::move(contexte)) {
+  fenetre_ = gtk_application_window_new(contexte_.application);
+  gtk_window_set_title(GTK_WINDOW(fenetre_), reglages_.titre.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(fenetre_), reglages_.largeur, reglages_.hauteur);
+  GdkGeometry limites{};
+  limites.min_width = reglages_.largeur_min;
+  limites.min_height = reglages_.hauteur_min;
+  gtk_window_set_geometry_hints(GTK_WINDOW(fenetre_), nullptr, &limites, GDK_HINT_MIN_SIZE);
+
+  WebKitUserContentManager* contenus = webkit_user_content_manager_new();
+  WebKitUserScript* invocation = webkit_user_script_new(
+      contexte_.script_invocation.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(contenus, invocation);
+  webkit_user_script_unref(invocation);
+  if (!reglages_.script_initialisation.empty()) {
+    WebKitUserScript* initialisation = webkit_user_script_new(
+        reglages_.script_initialisation.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(contenus, initialisation);
+    webkit_user_script_unref(initialisation);
+  }
+
+  vue_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexte_.contexte_web,
+                                      "user-content-manager", contenus,
+                                      "is-controlled-by-automation", contexte_.automatisation ? TRUE : FALSE,
+                                      nullptr));
+  g_object_unref(contenus);
+  gtk_container_add(GTK_CONTAINER(fenetre_), GTK_WIDGET(vue_));
+  gtk_widget_show(GTK_WIDGET(vue_));
+  connecter_signaux();
+
+  webkit_web_view_load_uri(vue_, reglages_.adresse_initiale.c_str());
+  if (reglages_.visible) gtk_window_present(GTK_WINDOW(fenetre_));
+}
+
+void FenetreGtk::connecter_signaux() {
+  g_signal_connect(vue_, "notify::uri", G_CALLBACK(+[](WebKitWebView* vue, GParamSpec*, gpointer soi) {
+                     auto* fenetre = static_cast<FenetreGtk*>(soi);
+                     const gchar* uri = webkit_web_view_get_uri(vue);
+                     std::lock_guard verrou(fenetre->mutex_adresse_);
+                     fenetre->adresse_ = uri ? std::optional<std::string>(uri) : std::nullopt;
+                   }),
+                   this);
+
+  g_signal_connect(
+      vue_, "decide-policy",
+      G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType genre,
+                     gpointer soi) -> gboolean {
+        auto* fenetre = static_cast<FenetreGtk*>(soi);
+        if (genre == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;  // engine default: view or download
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const auto adresse = uri_de_requete(webkit_navigation_action_get_request(action));
+        if (genre == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+          // One window only: links that ask for a new one go to the system.
+          if (est_adresse_exterieure(adresse) && fenetre->contexte_.ouvrir_ailleurs)
+            fenetre->contexte_.ouvrir_ailleurs(adresse);
+          webkit_policy_decision_ignore(decision);
+          return TRUE;
+        }
+        const bool autorisee =
+            !fenetre->reglages_.autoriser_navigation || fenetre->reglages_.autoriser_navigation(adresse);
+        if (autorisee)
+          webkit_policy_decision_use(decision);
+        else
+          webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }),
+      this);
+
+  g_signal_connect(fenetre_, "delete-event", G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer soi) -> gboolean {
+                     auto* fenetre = static_cast<FenetreGtk*>(soi);
+                     if (!fenetre->contexte_.sur_fermeture || fenetre->contexte_.sur_fermeture(*fenetre))
+                       return FALSE;
+                     gtk_widget_hide(widget);
+                     return TRUE;
+                   }),
+                   this);
+
+  g_signal_connect(fenetre_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer soi) {
+                     auto* fenetre = static_cast<FenetreGtk*>(soi);
+                     fenetre->detruite_ = true;
+                     fenetre->vue_ = nullptr;
+                     std::lock_guard verrou(fenetre->mutex_adresse_);
+                     fenetre->adresse_.reset();
+                   }),
+                   this);
+}
+
+template <typename F>
+void FenetreGtk::demander(F&& travail) {
+  sur_ui([this, travail = std::forward<F>(travail)]() mutable {
+    if (!detruite_) travail();
+  });
+}
+
+void FenetreGtk::desminimiser() {
+  demander([this] { gtk_window_deiconify(GTK_WINDOW(fenetre_)); });
+}
+
+void FenetreGtk::afficher() {
+  demander([this] { gtk_widget_show(fenetre_); });
+}
+
+void FenetreGtk::donner_focus() {
+  demander([this] { gtk_window_present(GTK_WINDOW(fenetre_)); });
+}
+
+void FenetreGtk::cacher() {
+  demander([this] { gtk_widget_hide(fenetre_); });
+}
+
+void FenetreGtk::charger(const std::string& adresse) {
+  demander([this, adresse] { webkit_web_view_load_uri(vue_, adresse.c_str()); });
+}
+
+void FenetreGtk::executer_script(const std::string& script) {
+  demander([this, script] {
+    webkit_web_view_evaluate_javascript(vue_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+  });
+}
+
+std::optional<std::string> FenetreGtk::adresse() const {
+  std::lock_guard verrou(mutex_adresse_);
+  return adresse_;
+}
+
+void FenetreGtk::suivre_telechargement(WebKitDownload* telechargement) {
+  g_signal_connect(
+      telechargement, "decide-destination",
+      G_CALLBACK(+[](WebKitDownload* telechargement, const gchar* nom_suggere, gpointer soi) -> gboolean {
+        auto* fenetre = static_cast<FenetreGtk*>(soi);
+        const char* dossier = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+        plateforme::EvenementTelechargement evenement;
+        evenement.genre = plateforme::EvenementTelechargement::Genre::demande;
+        evenement.destination =
+            std::filesystem::path(dossier ? dossier : g_get_home_dir()) / (nom_suggere ? nom_suggere : "");
+        if (!fenetre->reglages_.gerer_telechargement || !fenetre->reglages_.gerer_telechargement(evenement)) {
+          webkit_download_cancel(telechargement);
+          return TRUE;
+        }
+        const auto chemin = std::filesystem::absolute(evenement.destination);
+        gchar* uri = g_filename_to_uri(chemin.c_str(), nullptr, nullptr);
+        if (uri) {
+          webkit_download_set_destination(telechargement, uri);
+          g_free(uri);
+        } else {
+          webkit_download_cancel(telechargement);
+        }
+        return TRUE;
+      }),
+      this);
+  g_signal_connect(telechargement, "failed", G_CALLBACK(+[](WebKitDownload* telechargement, GError*, gpointer) {
+                     g_object_set_data(G_OBJECT(telechargement), "ostrel-echec", GINT_TO_POINTER(1));
+                   }),
+                   nullptr);
+  g_signal_connect(telechargement, "finished", G_CALLBACK(+[](WebKitDownload* telechargement, gpointer soi) {
+                     auto* fenetre = static_cast<FenetreGtk*>(soi);
+                     if (!fenetre->reglages_.gerer_telechargement) return;
+                     plateforme::EvenementTelechargement evenement;
+                     evenement.genre = plateforme::EvenementTelechargement::Genre::termine;
+                     evenement.succes = !g_object_get_data(G_OBJECT(telechargement), "ostrel-echec");
+                     if (const gchar* uri = webkit_download_get_destination(telechargement)) {
+                       if (gchar* chemin = g_filename_from_uri(uri, nullptr, nullptr)) {
+                         evenement.destination = chemin;
+                         g_free(chemin);
+                       }
+                     }
+                     fenetre->reglages_.gerer_telechargement(evenement);
+                   }),
+                   this);
+}
+
+}  // namespace ostrel::plateforme_linux
