@@ -1,0 +1,71 @@
+#include "navigation/navigation.h"
+
+#include <nlohmann/json.hpp>
+
+#include "navigation/url.h"
+
+namespace ostrel {
+namespace {
+
+bool est_web(const Url& url) { return url.schema == "http" || url.schema == "https"; }
+
+}  // namespace
+
+bool est_tableau(std::string_view adresse) {
+  const auto url = analyser_url(adresse);
+  return url && est_web(*url) && url->hote == "localhost";
+}
+
+std::string adresse_tableau(std::uint16_t port) {
+  return "http://localhost:" + std::to_string(port) + "/";
+}
+
+void naviguer(Application& app, const std::string& adresse) {
+  auto* fenetre = app.coquille.fenetre(ETIQUETTE_PRINCIPALE);
+  if (fenetre == nullptr || !analyser_url(adresse)) return;
+  fenetre->charger(adresse);
+}
+
+bool autoriser_navigation(std::string_view adresse, std::uint16_t port,
+                          const plateforme::OrigineRessources& ressources,
+                          plateforme::Ouvreur& ouvreur) {
+  const auto url = analyser_url(adresse);
+  if (url) {
+    if (url->schema == ressources.schema) return true;
+    // An empty asset host would admit every address without one, such as file:///.
+    if (!ressources.hote.empty() && url->hote == ressources.hote) return true;
+    // Hosts of web addresses are already lower case.
+    if (est_web(*url) && url->hote == "localhost" && url->port_effectif() == port) return true;
+  }
+  if (adresse == "about:blank") return true;
+  if (url && (est_web(*url) || url->schema == "mailto")) ouvreur.ouvrir_adresse(std::string(adresse));
+  return false;
+}
+
+std::string script_pont(std::uint16_t port, std::string_view nom_pont_invocation) {
+  const std::string port_js = nlohmann::json(std::to_string(port)).dump();
+  const std::string nom_js = nlohmann::json(std::string(nom_pont_invocation)).dump();
+  return "(function () {\n"
+         "  if (location.hostname !== \"localhost\" || location.port !== " + port_js + ") return;\n"
+         "  {\n"
+         "    const pont = window[" + nom_js + "];\n"
+         "    if (pont && typeof pont.invoke === \"function\") {\n"
+         "      window.ostrel = { dictee: { postMessage: function (m) { pont.invoke(\"dictee\", { message: m }); } } };\n"
+         "    }\n"
+         "  }\n"
+         "  document.addEventListener(\"click\", function (e) {\n"
+         "    const cible = e.target;\n"
+         "    const lien = cible && typeof cible.closest === \"function\" ? cible.closest(\"a[target]\") : null;\n"
+         "    if (lien && lien.target !== \"_self\" && lien.href && !e.defaultPrevented) {\n"
+         "      e.preventDefault();\n"
+         "      location.href = lien.href;\n"
+         "    }\n"
+         "  }, true);\n"
+         "  window.open = function (u) {\n"
+         "    if (u) location.href = new URL(u, location.href).href;\n"
+         "    return null;\n"
+         "  };\n"
+         "})();\n";
+}
+
+}  // namespace ostrel

@@ -1,0 +1,100 @@
+#pragma once
+
+// Test doubles of the platform interfaces: they record what the portable code asks.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main/application.h"
+
+namespace ostrel::test {
+
+class FausseFenetre : public plateforme::Fenetre {
+ public:
+  explicit FausseFenetre(std::string etiquette) : etiquette_(std::move(etiquette)) {}
+  const std::string& etiquette() const override { return etiquette_; }
+  void desminimiser() override {}
+  void afficher() override {}
+  void donner_focus() override {}
+  void cacher() override {}
+  void charger(const std::string& adresse) override { chargees.push_back(adresse); }
+  void executer_script(const std::string& script) override { scripts.push_back(script); }
+  std::optional<std::string> adresse() const override { return adresse_actuelle; }
+
+  std::optional<std::string> adresse_actuelle;
+  std::vector<std::string> chargees;
+  std::vector<std::string> scripts;
+
+ private:
+  std::string etiquette_;
+};
+
+class FausseCoquille : public plateforme::Coquille {
+ public:
+  int executer(plateforme::GestionnairesApplication) override { return 0; }
+  plateforme::Fenetre& creer_fenetre(const plateforme::ReglagesFenetre&) override { return principale; }
+  plateforme::Fenetre* fenetre(std::string_view etiquette) override {
+    return avec_fenetre && etiquette == principale.etiquette() ? &principale : nullptr;
+  }
+  void quitter(int) override {}
+  plateforme::OrigineRessources origine_ressources() const override {
+    return {"ostrel-app", "ecran.invalid"};
+  }
+  std::string adresse_ressource(std::string_view chemin, std::string_view requete) const override {
+    std::string adresse = "ostrel-app://ecran.invalid" + std::string(chemin);
+    if (!requete.empty()) adresse += "?" + std::string(requete);
+    return adresse;
+  }
+  std::string nom_pont_invocation() const override { return "__OSTREL_IPC__"; }
+
+  bool avec_fenetre = true;
+  FausseFenetre principale{ETIQUETTE_PRINCIPALE};
+};
+
+class FauxLiens : public plateforme::LiensProfonds {
+ public:
+  std::optional<std::string> enregistrer_schema(const std::string&) override { return std::nullopt; }
+  void abonner(std::function<void(const std::vector<std::string>&)>) override {}
+};
+
+class FauxOuvreur : public plateforme::Ouvreur {
+ public:
+  void ouvrir_adresse(const std::string& adresse) override { adresses.push_back(adresse); }
+  void reveler_fichier(const std::filesystem::path& fichier) override { fichiers.push_back(fichier); }
+
+  std::vector<std::string> adresses;
+  std::vector<std::filesystem::path> fichiers;
+};
+
+class FauxDossiers : public plateforme::Dossiers {
+ public:
+  std::filesystem::path dossier_executable() const override { return executable; }
+  std::filesystem::path interpreteur_relatif() const override { return "python/bin/python3"; }
+  std::filesystem::path donnees_locales() const override { return locales; }
+  std::optional<std::filesystem::path> configuration() const override { return std::nullopt; }
+  std::optional<std::filesystem::path> telechargements() const override { return dossier_telechargements; }
+  std::optional<std::string> variable(std::string_view nom) const override {
+    const auto it = variables.find(std::string(nom));
+    if (it == variables.end()) return std::nullopt;
+    return it->second;
+  }
+
+  std::filesystem::path executable = "/opt/ostrel";
+  std::filesystem::path locales = "/home/u/.local/share";
+  std::optional<std::filesystem::path> dossier_telechargements;
+  std::map<std::string, std::string> variables;
+};
+
+// An application handle over the doubles above.
+struct FausseApplication {
+  FausseCoquille coquille;
+  FauxLiens liens;
+  FauxOuvreur ouvreur;
+  FauxDossiers dossiers;
+  Application app{coquille, liens, ouvreur, dossiers, {}};
+};
+
+}  // namespace ostrel::test
