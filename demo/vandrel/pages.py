@@ -94,10 +94,6 @@ def accueil(etat: Etat) -> str:
   {progression}
   {_formulaire("/api/passage", "Lancer un passage", actif=not en_cours, ident="bouton-passage")}
 </section>
-<section class="carte" id="carte-annonces" data-vivant>
-  <h2>Annonces à trancher <span class="pastille" id="nombre-a-trancher">{len(a_trancher)}</span></h2>
-  {liste}
-</section>
 <section class="carte" id="carte-assistant" data-vivant>
   <h2>Assistant</h2>
   <p><span class="voyant {'allume' if connecte else ''}"></span>{IA_NOM} : {'connecté' if connecte else 'pas connecté'}</p>
@@ -112,6 +108,10 @@ def accueil(etat: Etat) -> str:
   </div>
 </section>
 </div>
+<section class="carte" id="carte-annonces" data-vivant>
+  <h2>Annonces à trancher <span class="pastille" id="nombre-a-trancher">{len(a_trancher)}</span></h2>
+  {liste}
+</section>
 <section class="carte" id="essais">
   <h2>Essais de l'application</h2>
   <ul class="essais">
@@ -119,13 +119,13 @@ def accueil(etat: Etat) -> str:
         <span class="doux">site extérieur : il s'ouvre dans le navigateur du système</span></li>
     <li><a id="lien-dictee" href="/dictee" target="_blank">Ouvrir la dictée</a>
         <span class="doux">page du tableau de bord, lien vers un nouvel onglet</span></li>
-    <li><button type="button" id="bouton-fenetre" data-ouvrir="/navigateur">Ouvrir le navigateur de la machine virtuelle</button>
+    <li><button type="button" class="discret" id="bouton-fenetre" data-ouvrir="/navigateur">Ouvrir le navigateur de la machine virtuelle</button>
         <span class="doux">par window.open</span></li>
     <li><a id="lien-rapport" href="/telecharger/rapport.pdf">Télécharger le rapport (PDF)</a>
         <span class="doux">enregistré dans Téléchargements</span></li>
-    <li>{_formulaire("/api/page", "Aller au navigateur par l'application", {"page": "navigateur"}, ident="bouton-page")}
+    <li>{_formulaire("/api/page", "Aller au navigateur par l'application", {"page": "navigateur"}, "discret", ident="bouton-page")}
         <span class="doux">le serveur demande à l'application d'ouvrir la page</span></li>
-    <li>{_formulaire("/api/recharger", "Faire recharger l'accueil par l'application", ident="bouton-recharger")}</li>
+    <li>{_formulaire("/api/recharger", "Faire recharger l'accueil par l'application", classe="discret", ident="bouton-recharger")}</li>
   </ul>
 </section>
 <section class="carte" id="profil">

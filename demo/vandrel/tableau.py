@@ -24,6 +24,7 @@ TYPES = {".css": "text/css; charset=utf-8", ".js": "text/javascript; charset=utf
 
 class _Serveur(ThreadingHTTPServer):
     daemon_threads = True
+    request_queue_size = 64
 
     def __init__(self, adresse, superviseur: Superviseur, famille=socket.AF_INET):
         self.address_family = famille

@@ -86,6 +86,11 @@ class Vandrel:
             return reponse.status
 
 
+def lire(url: str) -> str:
+    with urllib.request.urlopen(url, timeout=ATTENTE) as reponse:
+        return reponse.read().decode()
+
+
 @pytest.fixture
 def lancer(tmp_path):
     lances = []
@@ -137,8 +142,7 @@ def test_demarrage_annonce_etat_puis_tableau_et_sert_localhost(lancer):
 def test_accueil_offre_les_liens_et_boutons_d_essai(lancer):
     v = lancer()
     demarre(v)
-    with urllib.request.urlopen(v.url(), timeout=ATTENTE) as reponse:
-        page = reponse.read().decode()
+    page = lire(v.url())
     assert re.search(r'<a[^>]*href="https://example.org/"[^>]*target="_blank"', page)
     assert re.search(r'<a[^>]*href="/dictee"[^>]*target="_blank"', page)
     assert 'data-ouvrir="/navigateur"' in page
@@ -168,7 +172,9 @@ def test_passage_occupe_etapes_message_puis_libere(lancer):
     v = lancer()
     avant = demarre(v)["a_trancher"]
     v.ordre("passage")
-    vus = v.jusqua("recharger_accueil")
+    vus = v.jusqua("etape")
+    assert vus[-1]["texte"] in lire(v.url())  # the home page follows the run
+    vus += v.jusqua("recharger_accueil")
     genres = [e["evenement"] for e in vus]
     assert vus[0] == {"evenement": "occupe", "titre": "Passage de recherche"}
     assert genres.count("etape") >= 2 and all(isinstance(e["texte"], str) for e in vus if e["evenement"] == "etape")
@@ -184,9 +190,11 @@ def test_passage_occupe_etapes_message_puis_libere(lancer):
 def test_vm_demarre_puis_s_arrete(lancer):
     v = lancer()
     demarre(v)
-    for ordre, statuts in [("vm_demarrer", ["Starting", "Running"]), ("vm_arreter", ["Stopping", "Stopped"])]:
+    for ordre, statuts, visible in [("vm_demarrer", ["Starting", "Running"], "Dernières annonces"),
+                                    ("vm_arreter", ["Stopping", "Stopped"], "La machine virtuelle est arrêtée")]:
         v.ordre(ordre)
         assert [v.evenement()["vm"]["statut"] for _ in statuts] == statuts
+        assert visible in lire(v.url("navigateur"))
 
 
 @pytest.mark.parametrize("avant, interrompu, statuts_vm", [
