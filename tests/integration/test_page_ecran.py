@@ -1,0 +1,268 @@
+"""The built-in shell page (app/ecran/index.html) in the real engine, WebKitGTK.
+
+Run under tests/session-graphique.sh (display + session bus)."""
+
+import json
+import pathlib
+import urllib.parse
+
+import gi
+
+gi.require_version("Gtk", "3.0")
+gi.require_version("WebKit2", "4.1")
+from gi.repository import GLib, Gtk, WebKit2  # noqa: E402
+
+import pytest  # noqa: E402
+
+PAGE = pathlib.Path(__file__).resolve().parents[2] / "app" / "ecran" / "index.html"
+DELAI_S = 20
+
+INITIAL = {
+    "titre": "Ouverture de l'application",
+    "detail": "Démarrage du tableau de bord…",
+    "note": "",
+    "note_vue": False,
+    "roue_vue": True,
+    "bouton_vu": False,
+    "elements": 5,
+}
+ERREUR = "Le tableau de bord ne s'affiche pas"
+ARRET = "Fermeture de l'application"
+DIFFICILE = 'dit "non" \\ a\nb & c + d é…<b>gras</b>'
+
+# What the screen shows, read as the user sees it (computed display, not attributes).
+LIRE_ETAT = """JSON.stringify((() => {
+  const el = (id) => document.getElementById(id);
+  const vu = (e) => getComputedStyle(e).display !== "none";
+  return {
+    titre: el("titre").textContent, detail: el("detail").textContent, note: el("note").textContent,
+    note_vue: vu(el("note")), roue_vue: vu(el("roue")), bouton_vu: vu(el("reessayer")),
+    elements: document.querySelectorAll(".boite *").length,
+  };
+})())"""
+
+
+class Vue:
+    """One window with a webview, driven through the GLib main loop with bounded waits."""
+
+    def __init__(self):
+        self.fenetre = Gtk.Window()
+        self.web = WebKit2.WebView()
+        self.fenetre.add(self.web)
+        self.fenetre.show_all()
+
+    def _attendre(self, demarrer):
+        """Runs `demarrer(fin)` then the loop until fin(valeur) is called; returns valeur."""
+        boucle = GLib.MainLoop()
+        resultat = {}
+
+        def fin(valeur):
+            resultat["valeur"] = valeur
+            boucle.quit()
+
+        def trop_tard():
+            boucle.quit()
+            return False
+
+        minuterie = GLib.timeout_add_seconds(DELAI_S, trop_tard)
+        demarrer(fin)
+        if "valeur" not in resultat:
+            boucle.run()
+        if "valeur" in resultat:
+            GLib.source_remove(minuterie)
+        assert "valeur" in resultat, "the engine did not answer in time"
+        return resultat["valeur"]
+
+    def charger(self, requete=""):
+        uri = PAGE.as_uri() + ("?" + requete if requete else "")
+
+        ids = []
+
+        def demarrer(fin):
+            def change(_web, evenement):
+                if evenement == WebKit2.LoadEvent.FINISHED:
+                    fin(True)
+
+            def echec(_web, _evenement, _uri, erreur):
+                fin(erreur.message)
+                return False
+
+            ids.append(self.web.connect("load-changed", change))
+            ids.append(self.web.connect("load-failed", echec))
+            self.web.load_uri(uri)
+
+        try:
+            assert self._attendre(demarrer) is True
+        finally:
+            for i in ids:
+                self.web.disconnect(i)
+
+    def evaluer(self, script):
+        """Value of a script whose result is a JSON text."""
+
+        def demarrer(fin):
+            def fini(web, resultat):
+                fin(web.evaluate_javascript_finish(resultat).to_string())
+
+            self.web.evaluate_javascript(script, -1, None, None, None, fini)
+
+        return json.loads(self._attendre(demarrer))
+
+    def etat(self):
+        return self.evaluer(LIRE_ETAT)
+
+
+@pytest.fixture(scope="module")
+def vue():
+    v = Vue()
+    yield v
+    v.fenetre.destroy()
+
+
+def ecran(**changes):
+    return {**INITIAL, **changes}
+
+
+def test_etat_initial(vue):
+    vue.charger()
+    assert vue.etat() == INITIAL
+    assert vue.evaluer("JSON.stringify([document.title, document.documentElement.lang])") == ["Ostrel", "fr"]
+    boite = vue.evaluer(
+        'JSON.stringify((b => [b.getAttribute("role"), b.getAttribute("aria-live")])(document.querySelector(".boite")))'
+    )
+    assert boite == ["status", "polite"]
+
+
+MESSAGES = [
+    ({"ecran": "erreur", "texte": "Panne", "note": None},
+     ecran(titre=ERREUR, detail="Panne", roue_vue=False, bouton_vu=True)),
+    ({"ecran": "arret", "texte": "Au revoir", "note": "Encore un instant"},
+     ecran(titre=ARRET, detail="Au revoir", note="Encore un instant", note_vue=True)),
+    ({"ecran": "attente", "texte": "", "note": ""}, ecran(detail="")),
+    ({"ecran": "Erreur", "texte": "x"}, ecran(detail="x")),
+    ({"ecran": "inconnu", "note": "n"}, ecran(detail="", note="n", note_vue=True)),
+    ({}, ecran(detail="")),
+    ({"ecran": "erreur", "texte": DIFFICILE, "note": DIFFICILE},
+     ecran(titre=ERREUR, detail=DIFFICILE, note=DIFFICILE, note_vue=True, roue_vue=False, bouton_vu=True)),
+]
+
+
+@pytest.mark.parametrize("message, attendu", MESSAGES)
+def test_window_montrer(vue, message, attendu):
+    vue.charger()
+    # First another screen, so that every part has to be redrawn.
+    vue.evaluer('window.montrer({ecran: "erreur", texte: "avant", note: "avant"}); "null"')
+    vue.evaluer(f"window.montrer({json.dumps(message)}); \"null\"")
+    assert vue.etat() == attendu
+
+
+# The parameter "m" as the shell writes it (compact JSON, form-encoded).
+def parametre(valeur):
+    return urllib.parse.urlencode({"m": valeur})
+
+
+PARAMETRES = [
+    (parametre(json.dumps({"ecran": "erreur", "note": None, "texte": DIFFICILE}, ensure_ascii=False,
+                          separators=(",", ":"))),
+     ecran(titre=ERREUR, detail=DIFFICILE, roue_vue=False, bouton_vu=True)),
+    # Exactly what the shell's own encoder produces for this message (see test_ecran.cpp).
+    ("m=%7B%22ecran%22%3A%22arret%22%2C%22note%22%3A%22a+%26+b%22%2C%22texte%22%3A%22Fermeture%E2%80%A6%22%7D",
+     ecran(titre=ARRET, detail="Fermeture…", note="a & b", note_vue=True)),
+    (parametre("{pas du json"), INITIAL),
+    (parametre("null"), INITIAL),
+    ("m=", INITIAL),
+    (parametre("5"), ecran(detail="")),
+    (parametre('"erreur"'), ecran(detail="")),
+    ("autre=1", INITIAL),
+]
+
+
+@pytest.mark.parametrize("requete, attendu", PARAMETRES)
+def test_parametre_m(vue, requete, attendu):
+    vue.charger(requete)
+    assert vue.etat() == attendu
+
+
+# Invoke bridges the page may find: none, one that never answers, one that rejects, one that throws.
+PONTS = {
+    "absent": "",
+    "sans_reponse": "window.__OSTREL_IPC__ = { invoke: (...a) => { window.appels.push(a); return new Promise(() => {}); } };",
+    "rejet": "window.__OSTREL_IPC__ = { invoke: (...a) => { window.appels.push(a); return Promise.reject(new Error('non')); } };",
+    "exception": "window.__OSTREL_IPC__ = { invoke: (...a) => { window.appels.push(a); throw new Error('non'); } };",
+    "sans_invoke": "window.__OSTREL_IPC__ = {};",
+}
+
+
+@pytest.mark.parametrize("pont", PONTS)
+def test_reessayer_revient_a_l_attente_aussitot(vue, pont):
+    vue.charger(parametre(json.dumps({"ecran": "erreur", "note": "détail", "texte": "Panne"})))
+    assert vue.etat()["bouton_vu"]
+    vue.evaluer("window.appels = [];" + PONTS[pont] + '"null"')
+    vue.evaluer('document.getElementById("reessayer").click(); "null"')
+    assert vue.etat() == INITIAL
+    attendus = [["reessayer"]] if pont in ("sans_reponse", "rejet", "exception") else []
+    assert vue.evaluer("JSON.stringify(window.appels)") == attendus
+
+
+# Computed styles of the layout, in the default (light) theme.
+STYLES = [
+    ("body", "margin-top", "0px"),
+    ("body", "font-size", "15px"),
+    ("body", "line-height", "22.5px"),
+    ("body", "font-family", '"Segoe UI Variable Text", "Segoe UI", system-ui, sans-serif'),
+    ("main", "display", "grid"),
+    ("main", "padding-left", "32px"),
+    ("main", "box-sizing", "border-box"),
+    ("main", "text-align", "center"),
+    (".boite", "max-width", "448px"),
+    (".boite", "row-gap", "12px"),
+    ("h1", "font-size", "20px"),
+    ("h1", "font-weight", "600"),
+    ("h1", "margin-top", "0px"),
+    ("p", "margin-bottom", "0px"),
+    ("#roue", "width", "32px"),
+    ("#roue", "border-left-width", "3px"),
+    ("#roue", "border-top-left-radius", "50%"),
+    ("#roue", "animation-duration", "1s"),
+    ("#roue", "animation-timing-function", "linear"),
+    ("#roue", "animation-iteration-count", "infinite"),
+    ("button", "padding-top", "6.4px"),
+    ("button", "padding-left", "16px"),
+    ("button", "border-top-left-radius", "4.8px"),
+    ("button", "cursor", "pointer"),
+    ("button", "font-size", "15px"),
+]
+
+
+def test_regles_visuelles(vue):
+    vue.charger()
+    paires = json.dumps([[s, p] for s, p, _ in STYLES])
+    lus = vue.evaluer(
+        f"JSON.stringify({paires}.map(([s, p]) => getComputedStyle(document.querySelector(s)).getPropertyValue(p)))"
+    )
+    assert dict(zip([(s, p) for s, p, _ in STYLES], lus)) == {(s, p): v for s, p, v in STYLES}
+
+
+def luminosite(rgb):
+    return sum(int(c) for c in rgb[rgb.index("(") + 1:rgb.index(")")].split(",")[:3]) / 3
+
+
+# The system's light or dark theme and its "reduce motion" wish, as GTK passes them to the engine.
+@pytest.mark.parametrize("sombre, animations", [(False, True), (True, True), (False, False)])
+def test_theme_et_mouvement_du_systeme(vue, sombre, animations):
+    reglages = Gtk.Settings.get_default()
+    try:
+        reglages.props.gtk_application_prefer_dark_theme = sombre
+        reglages.props.gtk_enable_animations = animations
+        vue.charger()
+        fond, texte, haut_roue, animation = vue.evaluer("""JSON.stringify([
+            getComputedStyle(document.body).backgroundColor, getComputedStyle(document.body).color,
+            getComputedStyle(document.getElementById("roue")).borderTopColor,
+            getComputedStyle(document.getElementById("roue")).animationName])""")
+    finally:
+        reglages.props.gtk_application_prefer_dark_theme = False
+        reglages.props.gtk_enable_animations = True
+    assert (luminosite(fond) < 128) == sombre
+    assert (luminosite(texte) < 128) != sombre
+    assert haut_roue == texte
+    assert animation == ("tour" if animations else "none")
