@@ -6,16 +6,10 @@ import json
 import pathlib
 import urllib.parse
 
-import gi
-
-gi.require_version("Gtk", "3.0")
-gi.require_version("WebKit2", "4.1")
-from gi.repository import GLib, Gtk, WebKit2  # noqa: E402
-
-import pytest  # noqa: E402
+import pytest
+from vue_web import Gtk, Vue
 
 PAGE = pathlib.Path(__file__).resolve().parents[2] / "app" / "ecran" / "index.html"
-DELAI_S = 20
 
 INITIAL = {
     "titre": "Ouverture de l'application",
@@ -42,90 +36,28 @@ LIRE_ETAT = """JSON.stringify((() => {
 })())"""
 
 
-class Vue:
-    """One window with a webview, driven through the GLib main loop with bounded waits."""
-
-    def __init__(self):
-        self.fenetre = Gtk.Window()
-        self.web = WebKit2.WebView()
-        self.fenetre.add(self.web)
-        self.fenetre.show_all()
-
-    def _attendre(self, demarrer):
-        """Runs `demarrer(fin)` then the loop until fin(valeur) is called; returns valeur."""
-        boucle = GLib.MainLoop()
-        resultat = {}
-
-        def fin(valeur):
-            resultat["valeur"] = valeur
-            boucle.quit()
-
-        def trop_tard():
-            boucle.quit()
-            return False
-
-        minuterie = GLib.timeout_add_seconds(DELAI_S, trop_tard)
-        demarrer(fin)
-        if "valeur" not in resultat:
-            boucle.run()
-        if "valeur" in resultat:
-            GLib.source_remove(minuterie)
-        assert "valeur" in resultat, "the engine did not answer in time"
-        return resultat["valeur"]
-
-    def charger(self, requete=""):
-        uri = PAGE.as_uri() + ("?" + requete if requete else "")
-
-        ids = []
-
-        def demarrer(fin):
-            def change(_web, evenement):
-                if evenement == WebKit2.LoadEvent.FINISHED:
-                    fin(True)
-
-            def echec(_web, _evenement, _uri, erreur):
-                fin(erreur.message)
-                return False
-
-            ids.append(self.web.connect("load-changed", change))
-            ids.append(self.web.connect("load-failed", echec))
-            self.web.load_uri(uri)
-
-        try:
-            assert self._attendre(demarrer) is True
-        finally:
-            for i in ids:
-                self.web.disconnect(i)
-
-    def evaluer(self, script):
-        """Value of a script whose result is a JSON text."""
-
-        def demarrer(fin):
-            def fini(web, resultat):
-                fin(web.evaluate_javascript_finish(resultat).to_string())
-
-            self.web.evaluate_javascript(script, -1, None, None, None, fini)
-
-        return json.loads(self._attendre(demarrer))
-
-    def etat(self):
-        return self.evaluer(LIRE_ETAT)
-
-
 @pytest.fixture(scope="module")
 def vue():
     v = Vue()
     yield v
-    v.fenetre.destroy()
+    v.fermer()
 
 
 def ecran(**changes):
     return {**INITIAL, **changes}
 
 
+def etat(vue):
+    return vue.evaluer(LIRE_ETAT)
+
+
+def charger(vue, requete=""):
+    vue.charger(PAGE.as_uri() + ("?" + requete if requete else ""))
+
+
 def test_etat_initial(vue):
-    vue.charger()
-    assert vue.etat() == INITIAL
+    charger(vue)
+    assert etat(vue) == INITIAL
     assert vue.evaluer("JSON.stringify([document.title, document.documentElement.lang])") == ["Ostrel", "fr"]
     boite = vue.evaluer(
         'JSON.stringify((b => [b.getAttribute("role"), b.getAttribute("aria-live")])(document.querySelector(".boite")))'
@@ -149,11 +81,11 @@ MESSAGES = [
 
 @pytest.mark.parametrize("message, attendu", MESSAGES)
 def test_window_montrer(vue, message, attendu):
-    vue.charger()
+    charger(vue)
     # First another screen, so that every part has to be redrawn.
     vue.evaluer('window.montrer({ecran: "erreur", texte: "avant", note: "avant"}); "null"')
     vue.evaluer(f"window.montrer({json.dumps(message)}); \"null\"")
-    assert vue.etat() == attendu
+    assert etat(vue) == attendu
 
 
 # The parameter "m" as the shell writes it (compact JSON, form-encoded).
@@ -179,8 +111,8 @@ PARAMETRES = [
 
 @pytest.mark.parametrize("requete, attendu", PARAMETRES)
 def test_parametre_m(vue, requete, attendu):
-    vue.charger(requete)
-    assert vue.etat() == attendu
+    charger(vue, requete)
+    assert etat(vue) == attendu
 
 
 # Invoke bridges the page may find: none, one that never answers, one that rejects, one that throws.
@@ -195,11 +127,11 @@ PONTS = {
 
 @pytest.mark.parametrize("pont", PONTS)
 def test_reessayer_revient_a_l_attente_aussitot(vue, pont):
-    vue.charger(parametre(json.dumps({"ecran": "erreur", "note": "détail", "texte": "Panne"})))
-    assert vue.etat()["bouton_vu"]
+    charger(vue, parametre(json.dumps({"ecran": "erreur", "note": "détail", "texte": "Panne"})))
+    assert etat(vue)["bouton_vu"]
     vue.evaluer("window.appels = [];" + PONTS[pont] + '"null"')
     vue.evaluer('document.getElementById("reessayer").click(); "null"')
-    assert vue.etat() == INITIAL
+    assert etat(vue) == INITIAL
     attendus = [["reessayer"]] if pont in ("sans_reponse", "rejet", "exception") else []
     assert vue.evaluer("JSON.stringify(window.appels)") == attendus
 
@@ -235,7 +167,7 @@ STYLES = [
 
 
 def test_regles_visuelles(vue):
-    vue.charger()
+    charger(vue)
     paires = json.dumps([[s, p] for s, p, _ in STYLES])
     lus = vue.evaluer(
         f"JSON.stringify({paires}.map(([s, p]) => getComputedStyle(document.querySelector(s)).getPropertyValue(p)))"
@@ -254,7 +186,7 @@ def test_theme_et_mouvement_du_systeme(vue, sombre, animations):
     try:
         reglages.props.gtk_application_prefer_dark_theme = sombre
         reglages.props.gtk_enable_animations = animations
-        vue.charger()
+        charger(vue)
         fond, texte, haut_roue, animation = vue.evaluer("""JSON.stringify([
             getComputedStyle(document.body).backgroundColor, getComputedStyle(document.body).color,
             getComputedStyle(document.getElementById("roue")).borderTopColor,
