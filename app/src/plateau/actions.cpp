@@ -1,0 +1,59 @@
+#include "plateau/actions.h"
+
+#include <utility>
+
+#include "navigation/navigation.h"
+#include "plateau/plateau.h"
+
+namespace ostrel {
+
+namespace {
+
+using Action = void (*)(Plateau&, Superviseur&, const ActionsPlateau&);
+
+void ordre(const ActionsPlateau& actions, const char* nom) { actions.envoyer({{"ordre", nom}}); }
+
+// Brings the window forward, then opens the dashboard page only once the back end is ready:
+// before that the shell page (waiting or error screen) stays in place.
+template <typename Page>
+void ouvrir_page(Superviseur& superviseur, const ActionsPlateau& actions, Page page) {
+  actions.afficher_fenetre();
+  if (superviseur.pret.load()) actions.naviguer(adresse_tableau(superviseur.port) + page());
+}
+
+// Ids compared exactly.
+constexpr std::pair<std::string_view, Action> ACTIONS[] = {
+    {"ouvrir", [](Plateau&, Superviseur&, const ActionsPlateau& a) { a.afficher_fenetre(); }},
+    {"navigateur",
+     [](Plateau&, Superviseur& s, const ActionsPlateau& a) {
+       ouvrir_page(s, a, [] { return "navigateur"; });
+     }},
+    {"passage", [](Plateau&, Superviseur&, const ActionsPlateau& a) { ordre(a, "passage"); }},
+    {"connexion",
+     [](Plateau&, Superviseur& s, const ActionsPlateau& a) {
+       // The identifier goes into the address unchanged, without any encoding.
+       ouvrir_page(s, a, [&s] { return "?connexion=" + s.ia_id.lire(); });
+     }},
+    {"vm",
+     [](Plateau& p, Superviseur&, const ActionsPlateau& a) {
+       ordre(a, p.vm_demarree.lire() ? "vm_arreter" : "vm_demarrer");
+     }},
+    {"quitter", [](Plateau&, Superviseur&, const ActionsPlateau& a) { a.arreter(); }},
+};
+
+}  // namespace
+
+void sur_icone(const ActionsPlateau& actions, const plateforme::EvenementIcone& evenement) {
+  using E = plateforme::EvenementIcone;
+  if (evenement.genre == E::Genre::clic && evenement.bouton == E::Bouton::principal &&
+      evenement.etat == E::EtatBouton::relache)
+    actions.afficher_fenetre();
+}
+
+void sur_menu(Plateau& plateau, Superviseur& superviseur, const ActionsPlateau& actions,
+              std::string_view id) {
+  for (const auto& [nom, action] : ACTIONS)
+    if (nom == id) return action(plateau, superviseur, actions);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,91 @@
+#include "plateforme/linux/plateau_linux.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <gio/gio.h>
+#include <gtk/gtk.h>
+
+#include "plateforme/linux/plateau_icone.h"
+#include "plateforme/linux/plateau_menu.h"
+#include "plateforme/linux/plateau_repli.h"
+#include "plateforme/linux/plateau_sni.h"
+#include "plateforme/linux/ui.h"
+
+namespace ostrel::plateforme_linux {
+
+namespace {
+
+constexpr const char* CHEMIN_MENU = "/MenuBar";
+
+}  // namespace
+
+struct IconePlateauLinux::Noyau {
+  Noyau(const std::vector<plateforme::ElementMenu>& description,
+        plateforme::GestionnairesPlateau gestionnaires_plateau, GdkPixbuf* icone)
+      : gestionnaires(std::move(gestionnaires_plateau)),
+        menu(description, CHEMIN_MENU,
+             [this](const std::string& id) {
+               if (gestionnaires.sur_menu) gestionnaires.sur_menu(id);
+             }),
+        repli(icone, menu.menu_gtk(), [this](const plateforme::EvenementIcone& evenement) {
+          sur_icone(evenement);
+        }) {}
+
+  void sur_icone(const plateforme::EvenementIcone& evenement) const {
+    if (gestionnaires.sur_icone) gestionnaires.sur_icone(evenement);
+  }
+
+  plateforme::GestionnairesPlateau gestionnaires;
+  MenuPlateau menu;
+  IconeRepli repli;
+  std::optional<ElementSni> sni;
+};
+
+IconePlateauLinux::IconePlateauLinux(const std::vector<plateforme::ElementMenu>& menu,
+                                     plateforme::GestionnairesPlateau gestionnaires) {
+  g_autoptr(GdkPixbuf) icone = icone_application();
+  noyau_ = std::make_shared<Noyau>(menu, std::move(gestionnaires), icone);
+  g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (bus == nullptr) {
+    // Without a session bus no host can see an item: the fallback is all there is.
+    noyau_->repli.montrer(true);
+    return;
+  }
+  Noyau* noyau = noyau_.get();
+  noyau->sni.emplace(
+      bus, pixmaps_sni(icone), CHEMIN_MENU,
+      RappelsSni{
+          .sur_icone = [noyau](const plateforme::EvenementIcone& e) { noyau->sur_icone(e); },
+          .ouvrir_menu = [noyau] { noyau->repli.ouvrir_menu(); },
+          .sur_hote = [noyau](bool hote) { noyau->repli.montrer(!hote); },
+      });
+}
+
+IconePlateauLinux::~IconePlateauLinux() = default;
+
+void IconePlateauLinux::changer_libelle(std::string_view id, std::string libelle) {
+  sur_ui([noyau = noyau_, id = std::string(id), libelle = std::move(libelle)] {
+    noyau->menu.changer_libelle(id, libelle);
+  });
+}
+
+void IconePlateauLinux::changer_actif(std::string_view id, bool actif) {
+  sur_ui([noyau = noyau_, id = std::string(id), actif] { noyau->menu.changer_actif(id, actif); });
+}
+
+void IconePlateauLinux::changer_coche(std::string_view id, bool coche) {
+  sur_ui([noyau = noyau_, id = std::string(id), coche] { noyau->menu.changer_coche(id, coche); });
+}
+
+bool IconePlateauLinux::en_repli() const { return noyau_->repli.visible(); }
+
+GtkMenu* IconePlateauLinux::menu_de_repli() const { return noyau_->menu.menu_gtk(); }
+
+std::unique_ptr<plateforme::IconePlateau> FabriquePlateauLinux::creer(
+    const std::vector<plateforme::ElementMenu>& menu, plateforme::GestionnairesPlateau gestionnaires) {
+  return std::make_unique<IconePlateauLinux>(menu, std::move(gestionnaires));
+}
+
+}  // namespace ostrel::plateforme_linux

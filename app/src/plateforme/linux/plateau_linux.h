@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "plateforme/plateau.h"
+
+typedef struct _GtkMenu GtkMenu;
+
+namespace ostrel::plateforme_linux {
+
+// The tray on Linux: a StatusNotifierItem with its menu exported through libdbusmenu, and a
+// GtkStatusIcon shown in its place while no StatusNotifierWatcher accepts the item.
+//
+// The item and its menu stay exported on the session bus even while the fallback is shown:
+// a watcher that starts later (a panel restarting, a host loaded after login) then gets the
+// item at once, and the menu is the same object whichever icon the user sees.
+class IconePlateauLinux final : public plateforme::IconePlateau {
+ public:
+  // UI thread, GTK initialised. Throws std::runtime_error with the reason.
+  IconePlateauLinux(const std::vector<plateforme::ElementMenu>& menu,
+                    plateforme::GestionnairesPlateau gestionnaires);
+  ~IconePlateauLinux() override;
+
+  void changer_libelle(std::string_view id, std::string libelle) override;
+  void changer_actif(std::string_view id, bool actif) override;
+  void changer_coche(std::string_view id, bool coche) override;
+
+  // UI thread: the GtkStatusIcon stands in for the item now.
+  bool en_repli() const;
+  // UI thread: the fallback icon's menu, kept in step with the exported one.
+  GtkMenu* menu_de_repli() const;
+
+ private:
+  struct Noyau;
+  std::shared_ptr<Noyau> noyau_;
+};
+
+class FabriquePlateauLinux final : public plateforme::FabriquePlateau {
+ public:
+  std::unique_ptr<plateforme::IconePlateau> creer(const std::vector<plateforme::ElementMenu>& menu,
+                                                  plateforme::GestionnairesPlateau gestionnaires) override;
+};
+
+}  // namespace ostrel::plateforme_linux

@@ -1,0 +1,152 @@
+#include "plateforme/linux/plateau_menu.h"
+
+#include <utility>
+
+#include <gtk/gtk.h>
+#include <libdbusmenu-glib/client.h>
+#include <libdbusmenu-glib/menuitem.h>
+#include <libdbusmenu-glib/server.h>
+
+namespace ostrel::plateforme_linux {
+
+using plateforme::ElementMenu;
+
+struct MenuPlateau::Article {
+  MenuPlateau* menu;
+  std::string id;
+  bool case_a_cocher;
+  bool actif;
+  bool coche;
+  DbusmenuMenuitem* dbus;
+  GtkWidget* gtk;
+};
+
+namespace {
+
+void libelle_dbus(DbusmenuMenuitem* item, const std::string& libelle) {
+  dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_LABEL, libelle.c_str());
+}
+
+void coche_dbus(DbusmenuMenuitem* item, bool coche) {
+  dbusmenu_menuitem_property_set_int(item, DBUSMENU_MENUITEM_PROP_TOGGLE_STATE,
+                                     coche ? DBUSMENU_MENUITEM_TOGGLE_STATE_CHECKED
+                                           : DBUSMENU_MENUITEM_TOGGLE_STATE_UNCHECKED);
+}
+
+DbusmenuMenuitem* element_dbus(const ElementMenu& element) {
+  DbusmenuMenuitem* item = dbusmenu_menuitem_new();
+  if (element.genre == ElementMenu::Genre::separateur) {
+    dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_TYPE, DBUSMENU_CLIENT_TYPES_SEPARATOR);
+    return item;
+  }
+  dbusmenu_menuitem_property_set(item, PROPRIETE_ID, element.id.c_str());
+  libelle_dbus(item, element.libelle);
+  dbusmenu_menuitem_property_set_bool(item, DBUSMENU_MENUITEM_PROP_ENABLED, element.actif);
+  if (element.genre == ElementMenu::Genre::case_a_cocher) {
+    dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_TOGGLE_TYPE, DBUSMENU_MENUITEM_TOGGLE_CHECK);
+    coche_dbus(item, element.coche);
+  }
+  return item;
+}
+
+GtkWidget* element_gtk(const ElementMenu& element) {
+  GtkWidget* item = nullptr;
+  switch (element.genre) {
+    case ElementMenu::Genre::separateur:
+      item = gtk_separator_menu_item_new();
+      break;
+    case ElementMenu::Genre::case_a_cocher:
+      item = gtk_check_menu_item_new_with_label(element.libelle.c_str());
+      gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), element.coche);
+      break;
+    case ElementMenu::Genre::action:
+      item = gtk_menu_item_new_with_label(element.libelle.c_str());
+      break;
+  }
+  gtk_widget_set_sensitive(item, element.actif);
+  gtk_widget_show(item);
+  return item;
+}
+
+}  // namespace
+
+MenuPlateau::MenuPlateau(const std::vector<ElementMenu>& description, const char* chemin_dbus,
+                         std::function<void(const std::string&)> sur_choix)
+    : sur_choix_(std::move(sur_choix)),
+      racine_(dbusmenu_menuitem_new()),
+      menu_gtk_(GTK_WIDGET(g_object_ref_sink(gtk_menu_new()))) {
+  for (const ElementMenu& element : description) {
+    DbusmenuMenuitem* dbus = element_dbus(element);
+    GtkWidget* gtk = element_gtk(element);
+    dbusmenu_menuitem_child_append(racine_, dbus);
+    g_object_unref(dbus);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu_gtk_), gtk);
+    if (element.genre == ElementMenu::Genre::separateur) continue;
+
+    auto& article = *articles_.emplace_back(new Article{
+        this, element.id, element.genre == ElementMenu::Genre::case_a_cocher, element.actif,
+        element.coche, dbus, gtk});
+    g_signal_connect(dbus, DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
+                     G_CALLBACK(+[](DbusmenuMenuitem*, guint, gpointer donnees) {
+                       choisir(*static_cast<Article*>(donnees));
+                     }),
+                     &article);
+    g_signal_connect(gtk, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer donnees) {
+                       choisir(*static_cast<Article*>(donnees));
+                     }),
+                     &article);
+  }
+  serveur_ = dbusmenu_server_new(chemin_dbus);
+  dbusmenu_server_set_root(serveur_, racine_);
+}
+
+MenuPlateau::~MenuPlateau() {
+  for (const auto& article : articles_) {
+    g_signal_handlers_disconnect_by_data(article->dbus, article.get());
+    g_signal_handlers_disconnect_by_data(article->gtk, article.get());
+  }
+  g_object_unref(serveur_);
+  g_object_unref(racine_);
+  gtk_widget_destroy(menu_gtk_);
+  g_object_unref(menu_gtk_);
+}
+
+MenuPlateau::Article* MenuPlateau::article(std::string_view id) {
+  for (const auto& article : articles_)
+    if (article->id == id) return article.get();
+  return nullptr;
+}
+
+void MenuPlateau::choisir(Article& article) {
+  // The tick follows changer_coche only: undo the one GTK just made on its own.
+  if (article.case_a_cocher)
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(article.gtk), article.coche);
+  if (article.actif && article.menu->sur_choix_) article.menu->sur_choix_(article.id);
+}
+
+void MenuPlateau::changer_libelle(std::string_view id, const std::string& libelle) {
+  if (Article* article = this->article(id)) {
+    libelle_dbus(article->dbus, libelle);
+    gtk_menu_item_set_label(GTK_MENU_ITEM(article->gtk), libelle.c_str());
+  }
+}
+
+void MenuPlateau::changer_actif(std::string_view id, bool actif) {
+  if (Article* article = this->article(id)) {
+    article->actif = actif;
+    dbusmenu_menuitem_property_set_bool(article->dbus, DBUSMENU_MENUITEM_PROP_ENABLED, actif);
+    gtk_widget_set_sensitive(article->gtk, actif);
+  }
+}
+
+void MenuPlateau::changer_coche(std::string_view id, bool coche) {
+  if (Article* article = this->article(id); article != nullptr && article->case_a_cocher) {
+    article->coche = coche;
+    coche_dbus(article->dbus, coche);
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(article->gtk), coche);
+  }
+}
+
+GtkMenu* MenuPlateau::menu_gtk() const { return GTK_MENU(menu_gtk_); }
+
+}  // namespace ostrel::plateforme_linux

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plateforme/plateau.h"
+
+typedef struct _DbusmenuServer DbusmenuServer;
+typedef struct _DbusmenuMenuitem DbusmenuMenuitem;
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkMenu GtkMenu;
+
+namespace ostrel::plateforme_linux {
+
+// Property of every exported item that carries its portable id (dbusmenu ids are numbers).
+inline constexpr const char* PROPRIETE_ID = "x-ostrel-id";
+
+// The tray menu, kept twice in step: exported on the session bus through libdbusmenu (read
+// by StatusNotifier hosts) and as a GtkMenu for the GtkStatusIcon fallback. UI thread only.
+class MenuPlateau {
+ public:
+  // `sur_choix` receives the ids of enabled items only: dbusmenu reports clicks on disabled
+  // items too, and a GtkCheckMenuItem would tick itself.
+  MenuPlateau(const std::vector<plateforme::ElementMenu>& description, const char* chemin_dbus,
+              std::function<void(const std::string&)> sur_choix);
+  ~MenuPlateau();
+  MenuPlateau(const MenuPlateau&) = delete;
+  MenuPlateau& operator=(const MenuPlateau&) = delete;
+
+  void changer_libelle(std::string_view id, const std::string& libelle);
+  void changer_actif(std::string_view id, bool actif);
+  void changer_coche(std::string_view id, bool coche);
+
+  GtkMenu* menu_gtk() const;
+
+ private:
+  struct Article;
+  Article* article(std::string_view id);
+  static void choisir(Article& article);
+
+  std::function<void(const std::string&)> sur_choix_;
+  std::vector<std::unique_ptr<Article>> articles_;
+  DbusmenuMenuitem* racine_ = nullptr;
+  DbusmenuServer* serveur_ = nullptr;
+  GtkWidget* menu_gtk_ = nullptr;
+};
+
+}  // namespace ostrel::plateforme_linux

@@ -1,0 +1,181 @@
+#include "plateforme/linux/plateau_sni.h"
+
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+#include <gio/gio.h>
+#include <unistd.h>
+
+namespace ostrel::plateforme_linux {
+
+namespace {
+
+constexpr const char* CHEMIN_ELEMENT = "/StatusNotifierItem";
+constexpr const char* INTERFACE_ELEMENT = "org.kde.StatusNotifierItem";
+constexpr const char* NOM_OBSERVATEUR = "org.kde.StatusNotifierWatcher";
+constexpr const char* CHEMIN_OBSERVATEUR = "/StatusNotifierWatcher";
+
+// No ToolTip property: the item has no tooltip.
+constexpr const char* INTROSPECTION = R"xml(<node>
+  <interface name="org.kde.StatusNotifierItem">
+    <property name="Category" type="s" access="read"/>
+    <property name="Id" type="s" access="read"/>
+    <property name="Title" type="s" access="read"/>
+    <property name="Status" type="s" access="read"/>
+    <property name="WindowId" type="i" access="read"/>
+    <property name="IconName" type="s" access="read"/>
+    <property name="IconPixmap" type="a(iiay)" access="read"/>
+    <property name="OverlayIconName" type="s" access="read"/>
+    <property name="OverlayIconPixmap" type="a(iiay)" access="read"/>
+    <property name="AttentionIconName" type="s" access="read"/>
+    <property name="AttentionIconPixmap" type="a(iiay)" access="read"/>
+    <property name="AttentionMovieName" type="s" access="read"/>
+    <property name="ItemIsMenu" type="b" access="read"/>
+    <property name="Menu" type="o" access="read"/>
+    <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
+    <signal name="NewTitle"/>
+    <signal name="NewIcon"/>
+    <signal name="NewAttentionIcon"/>
+    <signal name="NewOverlayIcon"/>
+    <signal name="NewStatus"><arg name="status" type="s"/></signal>
+  </interface>
+</node>)xml";
+
+GDBusInterfaceInfo* interface_element() {
+  static GDBusNodeInfo* noeud = g_dbus_node_info_new_for_xml(INTROSPECTION, nullptr);
+  return noeud->interfaces[0];
+}
+
+std::string message(GError* erreur) {
+  std::string texte = erreur != nullptr ? erreur->message : "erreur inconnue";
+  g_clear_error(&erreur);
+  return texte;
+}
+
+std::runtime_error echec(const std::string& raison) {
+  return std::runtime_error("Icône de la zone de notification impossible : " + raison);
+}
+
+GVariant* pixmaps_vides() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0); }
+
+}  // namespace
+
+ElementSni::ElementSni(GDBusConnection* bus, GVariant* pixmaps, const char* chemin_menu,
+                       RappelsSni rappels)
+    : bus_(G_DBUS_CONNECTION(g_object_ref(bus))),
+      pixmaps_(g_variant_ref_sink(pixmaps)),
+      chemin_menu_(chemin_menu),
+      rappels_(std::move(rappels)),
+      nom_bus_("org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1"),
+      annulation_(g_cancellable_new()) {
+  // Owned synchronously so that the name is valid before any watcher is told about it.
+  GError* erreur = nullptr;
+  GVariant* reponse = g_dbus_connection_call_sync(
+      bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+      g_variant_new("(su)", nom_bus_.c_str(), 4u /* DBUS_NAME_FLAG_DO_NOT_QUEUE */),
+      G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &erreur);
+  if (reponse == nullptr) {
+    g_object_unref(annulation_);
+    g_variant_unref(pixmaps_);
+    g_object_unref(bus_);
+    throw echec(message(erreur));
+  }
+  guint resultat = 0;
+  g_variant_get(reponse, "(u)", &resultat);
+  g_variant_unref(reponse);
+
+  static const GDBusInterfaceVTable vtable = {
+      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* methode, GVariant*,
+         GDBusMethodInvocation* invocation, gpointer donnees) {
+        static_cast<ElementSni*>(donnees)->appel_methode(methode);
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+      },
+      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* nom, GError**,
+         gpointer donnees) { return static_cast<ElementSni*>(donnees)->propriete(nom); },
+      nullptr,
+      {}};
+  if (resultat == 1 /* PRIMARY_OWNER */)
+    enregistrement_ = g_dbus_connection_register_object(bus_, CHEMIN_ELEMENT, interface_element(),
+                                                        &vtable, this, nullptr, &erreur);
+  if (enregistrement_ == 0) {
+    const std::string raison =
+        erreur != nullptr ? message(erreur) : "le nom " + nom_bus_ + " est déjà pris";
+    g_object_unref(annulation_);
+    g_variant_unref(pixmaps_);
+    g_object_unref(bus_);
+    throw echec(raison);
+  }
+
+  surveillance_ = g_bus_watch_name_on_connection(
+      bus_, NOM_OBSERVATEUR, G_BUS_NAME_WATCHER_FLAGS_NONE,
+      [](GDBusConnection*, const gchar*, const gchar*, gpointer donnees) {
+        static_cast<ElementSni*>(donnees)->observateur_apparu();
+      },
+      [](GDBusConnection*, const gchar*, gpointer donnees) {
+        static_cast<ElementSni*>(donnees)->rappels_.sur_hote(false);
+      },
+      this, nullptr);
+}
+
+ElementSni::~ElementSni() {
+  g_cancellable_cancel(annulation_);
+  g_bus_unwatch_name(surveillance_);
+  g_dbus_connection_unregister_object(bus_, enregistrement_);
+  g_dbus_connection_call(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                         "ReleaseName", g_variant_new("(s)", nom_bus_.c_str()), nullptr,
+                         G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+  g_object_unref(annulation_);
+  g_variant_unref(pixmaps_);
+  g_object_unref(bus_);
+}
+
+void ElementSni::observateur_apparu() {
+  g_dbus_connection_call(
+      bus_, NOM_OBSERVATEUR, CHEMIN_OBSERVATEUR, NOM_OBSERVATEUR, "RegisterStatusNotifierItem",
+      g_variant_new("(s)", nom_bus_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, annulation_,
+      [](GObject* source, GAsyncResult* resultat, gpointer donnees) {
+        GError* erreur = nullptr;
+        GVariant* reponse = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), resultat, &erreur);
+        if (reponse != nullptr) g_variant_unref(reponse);
+        // Cancelled means the item is gone: `donnees` must not be touched.
+        const bool annule = g_error_matches(erreur, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        g_clear_error(&erreur);
+        if (!annule) static_cast<ElementSni*>(donnees)->rappels_.sur_hote(reponse != nullptr);
+      },
+      this);
+}
+
+void ElementSni::appel_methode(const char* methode) {
+  using E = plateforme::EvenementIcone;
+  const auto clic = [this](E::Bouton bouton) {
+    rappels_.sur_icone(E{E::Genre::clic, bouton, E::EtatBouton::relache});
+  };
+  if (std::strcmp(methode, "Activate") == 0) {
+    clic(E::Bouton::principal);
+  } else if (std::strcmp(methode, "SecondaryActivate") == 0) {
+    clic(E::Bouton::milieu);
+  } else if (std::strcmp(methode, "ContextMenu") == 0) {
+    clic(E::Bouton::secondaire);
+    rappels_.ouvrir_menu();
+  }
+}
+
+GVariant* ElementSni::propriete(const char* nom) const {
+  const auto egal = [nom](const char* autre) { return std::strcmp(nom, autre) == 0; };
+  if (egal("Category")) return g_variant_new_string("ApplicationStatus");
+  if (egal("Id") || egal("IconName")) return g_variant_new_string("app.zorvane.ostrel");
+  if (egal("Title")) return g_variant_new_string("Ostrel");
+  if (egal("Status")) return g_variant_new_string("Active");
+  if (egal("WindowId")) return g_variant_new_int32(0);
+  if (egal("IconPixmap")) return g_variant_ref(pixmaps_);
+  if (egal("OverlayIconPixmap") || egal("AttentionIconPixmap")) return pixmaps_vides();
+  if (egal("ItemIsMenu")) return g_variant_new_boolean(FALSE);
+  if (egal("Menu")) return g_variant_new_object_path(chemin_menu_.c_str());
+  return g_variant_new_string("");  // no overlay, attention icon or movie
+}
+
+}  // namespace ostrel::plateforme_linux
