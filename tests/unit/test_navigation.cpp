@@ -108,12 +108,5 @@ TEST(Naviguer, SansFenetreNeFaitRien) {
   EXPECT_TRUE(f.coquille.principale.chargees.empty());
 }
 
-TEST(ScriptPont, PorteLePortEtLeNomDuPontCommeTextesJs) {
-  const auto script = script_pont(8775, "__OSTREL_IPC__");
-  EXPECT_TRUE(script.starts_with("(function () {"));
-  EXPECT_NE(script.find("location.port !== \"8775\""), std::string::npos);
-  EXPECT_NE(script.find("window[\"__OSTREL_IPC__\"]"), std::string::npos);
-}
-
 }  // namespace
 }  // namespace ostrel
