@@ -58,7 +58,7 @@ IconePlateauLinux::IconePlateauLinux(const std::vector<plateforme::ElementMenu>&
       bus, pixmaps_sni(icone), CHEMIN_MENU,
       RappelsSni{
           .sur_icone = [noyau](const plateforme::EvenementIcone& e) { noyau->sur_icone(e); },
-          .ouvrir_menu = [noyau] { noyau->repli.ouvrir_menu(); },
+          .ouvrir_menu = [noyau](int x, int y) { noyau->menu.ouvrir(x, y); },
           .sur_hote = [noyau](bool hote) { noyau->repli.montrer(!hote); },
       });
 }

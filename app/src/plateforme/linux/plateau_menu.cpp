@@ -19,6 +19,7 @@ struct MenuPlateau::Article {
   bool coche;
   DbusmenuMenuitem* dbus;
   GtkWidget* gtk;
+  gulong activation_gtk = 0;
 };
 
 namespace {
@@ -91,7 +92,7 @@ MenuPlateau::MenuPlateau(const std::vector<ElementMenu>& description, const char
                        choisir(*static_cast<Article*>(donnees));
                      }),
                      &article);
-    g_signal_connect(gtk, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer donnees) {
+    article.activation_gtk = g_signal_connect(gtk, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer donnees) {
                        choisir(*static_cast<Article*>(donnees));
                      }),
                      &article);
@@ -117,10 +118,16 @@ MenuPlateau::Article* MenuPlateau::article(std::string_view id) {
   return nullptr;
 }
 
+// Setting a GtkCheckMenuItem's state activates it: that must not count as a choice.
+void MenuPlateau::cocher_gtk(Article& article) {
+  g_signal_handler_block(article.gtk, article.activation_gtk);
+  gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(article.gtk), article.coche);
+  g_signal_handler_unblock(article.gtk, article.activation_gtk);
+}
+
 void MenuPlateau::choisir(Article& article) {
   // The tick follows changer_coche only: undo the one GTK just made on its own.
-  if (article.case_a_cocher)
-    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(article.gtk), article.coche);
+  if (article.case_a_cocher) cocher_gtk(article);
   if (article.actif && article.menu->sur_choix_) article.menu->sur_choix_(article.id);
 }
 
@@ -143,10 +150,26 @@ void MenuPlateau::changer_coche(std::string_view id, bool coche) {
   if (Article* article = this->article(id); article != nullptr && article->case_a_cocher) {
     article->coche = coche;
     coche_dbus(article->dbus, coche);
-    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(article->gtk), coche);
+    cocher_gtk(*article);
   }
 }
 
 GtkMenu* MenuPlateau::menu_gtk() const { return GTK_MENU(menu_gtk_); }
+
+void MenuPlateau::ouvrir(int x, int y) {
+  // Without a triggering event the newer popup calls only warn; this one takes a position.
+  point_ouverture_ = {x, y};
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_menu_popup(
+      GTK_MENU(menu_gtk_), nullptr, nullptr,
+      [](GtkMenu*, gint* px, gint* py, gboolean* pousser, gpointer donnees) {
+        const auto& point = *static_cast<std::pair<int, int>*>(donnees);
+        *px = point.first;
+        *py = point.second;
+        *pousser = TRUE;
+      },
+      &point_ouverture_, 0, gtk_get_current_event_time());
+  G_GNUC_END_IGNORE_DEPRECATIONS
+}
 
 }  // namespace ostrel::plateforme_linux

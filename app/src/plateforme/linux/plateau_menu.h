@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "plateforme/plateau.h"
@@ -35,17 +36,21 @@ class MenuPlateau {
   void changer_coche(std::string_view id, bool coche);
 
   GtkMenu* menu_gtk() const;
+  // Pops the GTK twin up at a point of the screen.
+  void ouvrir(int x, int y);
 
  private:
   struct Article;
   Article* article(std::string_view id);
   static void choisir(Article& article);
+  static void cocher_gtk(Article& article);
 
   std::function<void(const std::string&)> sur_choix_;
   std::vector<std::unique_ptr<Article>> articles_;
   DbusmenuMenuitem* racine_ = nullptr;
   DbusmenuServer* serveur_ = nullptr;
   GtkWidget* menu_gtk_ = nullptr;
+  std::pair<int, int> point_ouverture_;
 };
 
 }  // namespace ostrel::plateforme_linux

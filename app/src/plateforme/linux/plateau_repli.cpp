@@ -60,15 +60,16 @@ IconeRepli::IconeRepli(GdkPixbuf* icone, GtkMenu* menu, std::function<void(const
   gtk_status_icon_set_title(icone_, "Ostrel");
   g_signal_connect(icone_, "button-press-event", G_CALLBACK(bouton), &sur_icone_);
   g_signal_connect(icone_, "button-release-event", G_CALLBACK(bouton), &sur_icone_);
-  g_signal_connect(icone_, "popup-menu", G_CALLBACK(+[](GtkStatusIcon*, guint, guint, gpointer donnees) {
-                     static_cast<IconeRepli*>(donnees)->ouvrir_menu();
+  // Raised during the button press, which the popup then takes as its trigger event.
+  g_signal_connect(icone_, "popup-menu", G_CALLBACK(+[](GtkStatusIcon*, guint, guint, gpointer menu) {
+                     gtk_menu_popup_at_pointer(GTK_MENU(menu), nullptr);
                    }),
-                   this);
+                   menu_);
 }
 
 IconeRepli::~IconeRepli() {
   g_signal_handlers_disconnect_by_data(icone_, &sur_icone_);
-  g_signal_handlers_disconnect_by_data(icone_, this);
+  g_signal_handlers_disconnect_by_data(icone_, menu_);
   g_object_unref(icone_);
   g_object_unref(menu_);
 }
@@ -76,8 +77,6 @@ IconeRepli::~IconeRepli() {
 void IconeRepli::montrer(bool visible) { gtk_status_icon_set_visible(icone_, visible); }
 
 bool IconeRepli::visible() const { return gtk_status_icon_get_visible(icone_); }
-
-void IconeRepli::ouvrir_menu() { gtk_menu_popup_at_pointer(menu_, nullptr); }
 
 }  // namespace ostrel::plateforme_linux
 

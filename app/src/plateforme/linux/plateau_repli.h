@@ -22,7 +22,6 @@ class IconeRepli {
 
   void montrer(bool visible);
   bool visible() const;
-  void ouvrir_menu();
 
  private:
   GtkStatusIcon* icone_;

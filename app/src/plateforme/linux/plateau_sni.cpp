@@ -89,9 +89,9 @@ ElementSni::ElementSni(GDBusConnection* bus, GVariant* pixmaps, const char* chem
   g_variant_unref(reponse);
 
   static const GDBusInterfaceVTable vtable = {
-      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* methode, GVariant*,
-         GDBusMethodInvocation* invocation, gpointer donnees) {
-        static_cast<ElementSni*>(donnees)->appel_methode(methode);
+      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* methode,
+         GVariant* parametres, GDBusMethodInvocation* invocation, gpointer donnees) {
+        static_cast<ElementSni*>(donnees)->appel_methode(methode, parametres);
         g_dbus_method_invocation_return_value(invocation, nullptr);
       },
       [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* nom, GError**,
@@ -149,7 +149,7 @@ void ElementSni::observateur_apparu() {
       this);
 }
 
-void ElementSni::appel_methode(const char* methode) {
+void ElementSni::appel_methode(const char* methode, GVariant* parametres) {
   using E = plateforme::EvenementIcone;
   const auto clic = [this](E::Bouton bouton) {
     rappels_.sur_icone(E{E::Genre::clic, bouton, E::EtatBouton::relache});
@@ -160,7 +160,10 @@ void ElementSni::appel_methode(const char* methode) {
     clic(E::Bouton::milieu);
   } else if (std::strcmp(methode, "ContextMenu") == 0) {
     clic(E::Bouton::secondaire);
-    rappels_.ouvrir_menu();
+    gint32 x = 0;
+    gint32 y = 0;
+    g_variant_get(parametres, "(ii)", &x, &y);
+    rappels_.ouvrir_menu(x, y);
   }
 }
 

@@ -14,8 +14,9 @@ namespace ostrel::plateforme_linux {
 struct RappelsSni {
   // Activate (primary), SecondaryActivate (middle) and ContextMenu (secondary), as clicks.
   std::function<void(const plateforme::EvenementIcone&)> sur_icone;
-  // ContextMenu: a host that does not read the exported menu asks the item to show it.
-  std::function<void()> ouvrir_menu;
+  // ContextMenu: a host that does not read the exported menu asks the item to show it at
+  // this point of the screen.
+  std::function<void(int x, int y)> ouvrir_menu;
   // Whether a StatusNotifierWatcher accepted the item; first called once the bus has told
   // whether a watcher runs, then again on every change.
   std::function<void(bool)> sur_hote;
@@ -37,7 +38,7 @@ class ElementSni {
 
  private:
   void observateur_apparu();
-  void appel_methode(const char* methode);
+  void appel_methode(const char* methode, GVariant* parametres);
   GVariant* propriete(const char* nom) const;
 
   GDBusConnection* bus_;
