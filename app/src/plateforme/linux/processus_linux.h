@@ -1,0 +1,15 @@
+#pragma once
+
+#include "plateforme/processus.h"
+
+namespace ostrel::plateforme_linux {
+
+// posix_spawn with pipes made close-on-exec and every descriptor above 2 closed in the child.
+class ProcessusLinux final : public plateforme::Processus {
+ public:
+  plateforme::Environnement environnement() const override;
+  std::variant<plateforme::ProcessusDemarre, std::string> demarrer(
+      const plateforme::CommandeProcessus& commande) override;
+};
+
+}  // namespace ostrel::plateforme_linux

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "superviseur/lecteur.h"
+#include "superviseur/supervision.h"
+
+namespace ostrel {
+
+// After the back end's output ended: wait for its process, close its input, then either
+// finish the stop under way or show its exit code.
+void fin_de_course(const Supervision& supervision, Course& course);
+
+// Starts the stop of the whole application; returns at once. Only the first call acts.
+void arreter(const Supervision& supervision);
+
+// The page command "reessayer": re-asks a running back end, or launches a new one.
+void reessayer(const Supervision& supervision);
+
+}  // namespace ostrel

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "plateforme/processus.h"
+#include "superviseur/superviseur.h"
+
+namespace ostrel {
+
+// How long a stop waits for the back end before ending the application. Defined in its own
+// source file, compiled into each executable, so that a test build can use a short one.
+extern const std::chrono::milliseconds DELAI_SURVEILLANCE;
+
+// What the supervisor asks of the window, the tray and the application. Called from the
+// reader and watchdog threads as well as the caller's; requests are fire-and-forget.
+class SortiesSuperviseur {
+ public:
+  virtual ~SortiesSuperviseur() = default;
+  // A screen of the shell page ("attente", "erreur", "arret").
+  virtual void montrer(const std::string& ecran, const std::string& texte,
+                       const std::optional<std::string>& note) = 0;
+  // Loads an address in the main window; an invalid address changes nothing.
+  virtual void naviguer(const std::string& adresse) = 0;
+  // Unminimises, shows and focuses the main window.
+  virtual void afficher_fenetre() = 0;
+  // The main window's current address; nothing without a window or when it cannot be read.
+  virtual std::optional<std::string> adresse_affichee() = 0;
+  // Reloads the page the main window shows ("location.reload()").
+  virtual void recharger_page() = 0;
+  // Tray: status lines from an "etat" event object.
+  virtual void afficher_etat(const nlohmann::json& etat) = 0;
+  // Tray: the task line.
+  virtual void maj_en_cours(const std::optional<std::string>& titre,
+                            const std::optional<std::string>& progression) = 0;
+  // Tray: the message line; the empty text clears it.
+  virtual void maj_message(const std::string& texte) = 0;
+  // The final exit (installs a held update, then requests exit code 0).
+  virtual void terminer() = 0;
+  // Ends the application with this exit code, installing nothing.
+  virtual void quitter(int code) = 0;
+};
+
+// What the supervisor's operations work on; a small value copied into the threads they
+// start, which keeps everything alive for as long as those threads run.
+struct Supervision {
+  std::shared_ptr<Superviseur> superviseur;
+  std::shared_ptr<plateforme::Processus> processus;
+  std::shared_ptr<SortiesSuperviseur> sorties;
+  std::chrono::milliseconds delai_surveillance = DELAI_SURVEILLANCE;
+};
+
+}  // namespace ostrel
