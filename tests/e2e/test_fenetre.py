@@ -1,0 +1,78 @@
+"""The main window's life: the shell page shown, hidden start, second launch, links, close button."""
+
+import signal
+import subprocess
+
+import pytest
+
+import x11
+from harnais import ADRESSE_ECRAN, attendre
+
+
+def centre_dessine(ostrel) -> bool:
+    """The window's centre shows dark text on a light page (not a blank or uniform surface)."""
+    x, y, largeur, hauteur = ostrel.geometrie()
+    with x11.Ecran() as ecran:
+        pixels = ecran.pixels(x + largeur // 2 - 200, y + hauteur // 2 - 80, 400, 160, pas=2)
+    clairs = sum(1 for p in pixels if min(p) > 200)
+    sombres = sum(1 for p in pixels if max(p) < 80)
+    return clairs > len(pixels) // 2 and sombres > 50
+
+
+def test_la_fenetre_montre_la_page_de_la_coquille(ostrel, profil):
+    ostrel.attendre_visible()
+    assert ostrel.geometrie()[2:] == (1180, 820)
+    assert ostrel.adresse() == ADRESSE_ECRAN
+    assert ostrel.js("return [document.title, titre.textContent, detail.textContent, note.hidden, reessayer.hidden]") \
+        == ["Ostrel", "Ouverture de l'application", "Démarrage du tableau de bord…", True, True]
+    attendre(lambda: centre_dessine(ostrel), quoi="titre dessiné au centre de la fenêtre")
+    subprocess.run(["import", "-window", "root", str(profil.racine / "ecran.png")], check=True, timeout=30)
+
+
+@pytest.mark.parametrize("argument, visible", [("--cache", False), ("--cachex", True), ("--CACHE", True)])
+def test_seul_l_argument_exact_cache_demarre_sans_fenetre(lancer_ostrel, argument, visible):
+    ostrel = lancer_ostrel(argument)  # returns once the window's page has loaded
+    if visible:
+        ostrel.attendre_visible()
+    else:
+        assert ostrel.fenetres() == []
+        assert ostrel.adresse() == ADRESSE_ECRAN
+
+
+def relancer(ostrel, *arguments):
+    seconde = ostrel.lancer_encore(*arguments)
+    assert seconde.returncode == 0, seconde.stderr
+
+
+RAMENER = {
+    "relance": lambda ostrel: relancer(ostrel),
+    "lien-gio": lambda ostrel: ostrel.ouvrir_lien("ostrel:essai"),
+    "lien-en-argument": lambda ostrel: relancer(ostrel, "ostrel://ouvrir?depuis=navigateur"),
+}
+
+
+@pytest.mark.parametrize("cacher, ramener", [
+    ("--cache", "relance"), ("bouton-fermer", "relance"), ("--cache", "lien-gio"), ("bouton-fermer", "lien-en-argument"),
+])
+def test_une_seconde_ouverture_ramene_la_fenetre_cachee_sans_rien_changer(lancer_ostrel, cacher, ramener):
+    if cacher == "--cache":
+        ostrel = lancer_ostrel("--cache")
+    else:
+        ostrel = lancer_ostrel()
+        ostrel.attendre_visible()
+        ostrel.fermer_fenetre()
+        ostrel.attendre_visible(False)
+    assert ostrel.processus.poll() is None
+    ostrel.js("window.marque = 'même document'")
+
+    RAMENER[ramener](ostrel)  # the handing-over process has exited with status 0
+
+    ostrel.attendre_visible()
+    assert ostrel.processus.poll() is None
+    assert ostrel.adresse() == ADRESSE_ECRAN
+    assert ostrel.js("return window.marque") == "même document"
+
+
+def test_une_demande_de_sortie_du_systeme_termine_proprement(ostrel):
+    ostrel.processus.send_signal(signal.SIGTERM)
+    assert ostrel.attendre_fin() == 0
