@@ -12,7 +12,7 @@ paquets=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-venv librsvg2-bin
   xvfb xauth dbus dbus-x11 imagemagick xdotool webkit2gtk-driver python3-pytest
-  x11-utils libglib2.0-bin python3-gi
+  x11-utils libglib2.0-bin
   python3-gi gir1.2-webkit2-4.1
   pulseaudio pulseaudio-utils espeak-ng sox openssl minisign
 )
