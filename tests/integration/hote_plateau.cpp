@@ -11,15 +11,15 @@
 //   repli-clic <id>     activates that item of the fallback menu
 // Arguments: "ouverture" and/or "majs-auto" tick those items at creation.
 
+#include <gtk/gtk.h>
+
 #include <functional>
 #include <iostream>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <thread>
-
-#include <gtk/gtk.h>
-#include <nlohmann/json.hpp>
 
 #include "plateau/lignes.h"
 #include "plateau/plateau.h"
@@ -129,13 +129,15 @@ int main(int argc, char** argv) {
       } else if (commande == "message") {
         maj_message(plateau, reste);
       } else if (commande == "coche") {
-        plateau.icone->changer_coche(reste.substr(0, reste.find(' ')), reste.back() == '1');
+        const bool coche = !reste.empty() && reste.back() == '1';
+        plateau.icone->changer_coche(reste.substr(0, reste.find(' ')), coche);
       } else if (commande == "sync") {
         plateforme_linux::sur_ui([] { ecrire("sync"); });
       } else if (commande == "repli") {
         plateforme_linux::sur_ui([linux_] { ecrire(linux_->en_repli() ? "repli oui" : "repli non"); });
       } else if (commande == "repli-menu") {
-        plateforme_linux::sur_ui([linux_] { ecrire("repli-menu " + menu_gtk(linux_->menu_de_repli()).dump()); });
+        plateforme_linux::sur_ui(
+            [linux_] { ecrire("repli-menu " + menu_gtk(linux_->menu_de_repli()).dump()); });
       } else if (commande == "repli-clic") {
         plateforme_linux::sur_ui([linux_, &description, reste] {
           if (GtkWidget* item = item_gtk(linux_->menu_de_repli(), description, reste))

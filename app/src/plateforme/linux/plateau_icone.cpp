@@ -1,11 +1,11 @@
 #include "plateforme/linux/plateau_icone.h"
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
 #include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <gdk-pixbuf/gdk-pixbuf.h>
 
 extern const unsigned char ostrel_icone_256_png[];
 extern const std::size_t ostrel_icone_256_png_taille;

@@ -1,11 +1,11 @@
 #include "plateforme/linux/plateau_linux.h"
 
+#include <gio/gio.h>
+#include <gtk/gtk.h>
+
 #include <optional>
 #include <string>
 #include <utility>
-
-#include <gio/gio.h>
-#include <gtk/gtk.h>
 
 #include "plateforme/linux/plateau_icone.h"
 #include "plateforme/linux/plateau_menu.h"
@@ -29,9 +29,8 @@ struct IconePlateauLinux::Noyau {
              [this](const std::string& id) {
                if (gestionnaires.sur_menu) gestionnaires.sur_menu(id);
              }),
-        repli(icone, menu.menu_gtk(), [this](const plateforme::EvenementIcone& evenement) {
-          sur_icone(evenement);
-        }) {}
+        repli(icone, menu.menu_gtk(),
+              [this](const plateforme::EvenementIcone& evenement) { sur_icone(evenement); }) {}
 
   void sur_icone(const plateforme::EvenementIcone& evenement) const {
     if (gestionnaires.sur_icone) gestionnaires.sur_icone(evenement);

@@ -38,8 +38,9 @@ class IconePlateauLinux final : public plateforme::IconePlateau {
 
 class FabriquePlateauLinux final : public plateforme::FabriquePlateau {
  public:
-  std::unique_ptr<plateforme::IconePlateau> creer(const std::vector<plateforme::ElementMenu>& menu,
-                                                  plateforme::GestionnairesPlateau gestionnaires) override;
+  std::unique_ptr<plateforme::IconePlateau> creer(
+      const std::vector<plateforme::ElementMenu>& menu,
+      plateforme::GestionnairesPlateau gestionnaires) override;
 };
 
 }  // namespace ostrel::plateforme_linux

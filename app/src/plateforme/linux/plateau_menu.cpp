@@ -1,11 +1,11 @@
 #include "plateforme/linux/plateau_menu.h"
 
-#include <utility>
-
 #include <gtk/gtk.h>
 #include <libdbusmenu-glib/client.h>
 #include <libdbusmenu-glib/menuitem.h>
 #include <libdbusmenu-glib/server.h>
+
+#include <utility>
 
 namespace ostrel::plateforme_linux {
 
@@ -29,9 +29,9 @@ void libelle_dbus(DbusmenuMenuitem* item, const std::string& libelle) {
 }
 
 void coche_dbus(DbusmenuMenuitem* item, bool coche) {
-  dbusmenu_menuitem_property_set_int(item, DBUSMENU_MENUITEM_PROP_TOGGLE_STATE,
-                                     coche ? DBUSMENU_MENUITEM_TOGGLE_STATE_CHECKED
-                                           : DBUSMENU_MENUITEM_TOGGLE_STATE_UNCHECKED);
+  dbusmenu_menuitem_property_set_int(
+      item, DBUSMENU_MENUITEM_PROP_TOGGLE_STATE,
+      coche ? DBUSMENU_MENUITEM_TOGGLE_STATE_CHECKED : DBUSMENU_MENUITEM_TOGGLE_STATE_UNCHECKED);
 }
 
 DbusmenuMenuitem* element_dbus(const ElementMenu& element) {
@@ -44,7 +44,8 @@ DbusmenuMenuitem* element_dbus(const ElementMenu& element) {
   libelle_dbus(item, element.libelle);
   dbusmenu_menuitem_property_set_bool(item, DBUSMENU_MENUITEM_PROP_ENABLED, element.actif);
   if (element.genre == ElementMenu::Genre::case_a_cocher) {
-    dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_TOGGLE_TYPE, DBUSMENU_MENUITEM_TOGGLE_CHECK);
+    dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_TOGGLE_TYPE,
+                                   DBUSMENU_MENUITEM_TOGGLE_CHECK);
     coche_dbus(item, element.coche);
   }
   return item;
@@ -84,18 +85,18 @@ MenuPlateau::MenuPlateau(const std::vector<ElementMenu>& description, const char
     gtk_menu_shell_append(GTK_MENU_SHELL(menu_gtk_), gtk);
     if (element.genre == ElementMenu::Genre::separateur) continue;
 
-    auto& article = *articles_.emplace_back(new Article{
-        this, element.id, element.genre == ElementMenu::Genre::case_a_cocher, element.actif,
-        element.coche, dbus, gtk});
+    auto& article = *articles_.emplace_back(
+        new Article{this, element.id, element.genre == ElementMenu::Genre::case_a_cocher, element.actif,
+                    element.coche, dbus, gtk});
     g_signal_connect(dbus, DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
                      G_CALLBACK(+[](DbusmenuMenuitem*, guint, gpointer donnees) {
                        choisir(*static_cast<Article*>(donnees));
                      }),
                      &article);
-    article.activation_gtk = g_signal_connect(gtk, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer donnees) {
-                       choisir(*static_cast<Article*>(donnees));
-                     }),
-                     &article);
+    article.activation_gtk = g_signal_connect(
+        gtk, "activate",
+        G_CALLBACK(+[](GtkMenuItem*, gpointer donnees) { choisir(*static_cast<Article*>(donnees)); }),
+        &article);
   }
   serveur_ = dbusmenu_server_new(chemin_dbus);
   dbusmenu_server_set_root(serveur_, racine_);

@@ -1,9 +1,9 @@
 #include "plateforme/linux/plateau_repli.h"
 
+#include <gtk/gtk.h>
+
 #include <optional>
 #include <utility>
-
-#include <gtk/gtk.h>
 
 // GtkStatusIcon is deprecated in GTK 3 but remains the only XEmbed tray icon it offers.
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
