@@ -9,6 +9,7 @@
 //                                                                earlier changes are applied
 //   repli               prints "repli oui|non"  repli-menu       prints the fallback menu as JSON
 //   repli-clic <id>     activates that item of the fallback menu
+//   deuxieme            tries to build a second tray; prints "echec <reason>" or "cree"
 // Arguments: "ouverture" and/or "majs-auto" tick those items at creation.
 
 #include <gtk/gtk.h>
@@ -138,6 +139,15 @@ int main(int argc, char** argv) {
       } else if (commande == "repli-menu") {
         plateforme_linux::sur_ui(
             [linux_] { ecrire("repli-menu " + menu_gtk(linux_->menu_de_repli()).dump()); });
+      } else if (commande == "deuxieme") {
+        plateforme_linux::sur_ui([&description] {
+          try {
+            plateforme_linux::IconePlateauLinux deuxieme(description, {});
+            ecrire("cree");
+          } catch (const std::runtime_error& e) {
+            ecrire(std::string("echec ") + e.what());
+          }
+        });
       } else if (commande == "repli-clic") {
         plateforme_linux::sur_ui([linux_, &description, reste] {
           if (GtkWidget* item = item_gtk(linux_->menu_de_repli(), description, reste))

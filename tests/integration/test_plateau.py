@@ -147,6 +147,14 @@ def test_element_sni_icone_sans_infobulle(hotes):
         assert max(alphas) == 255 and min(alphas) == 0
 
 
+def test_echec_de_creation_donne_une_raison(hotes):
+    hote = hotes()
+    assert hote.demander("deuxieme") == (
+        "echec Icône de la zone de notification impossible : "
+        f"le nom {service_du_processus(hote.proc.pid)} est déjà pris")
+    assert hote.plateau.elements() == menu_attendu()  # the first tray is untouched
+
+
 def test_clics_du_menu_et_de_l_icone(hotes):
     hote = hotes()
     for ident in ("ouvrir", "navigateur", "passage", "connexion", "vm", "ouverture", "majs-auto", "majs",

@@ -25,7 +25,7 @@ struct IconePlateauLinux::Noyau {
   Noyau(const std::vector<plateforme::ElementMenu>& description,
         plateforme::GestionnairesPlateau gestionnaires_plateau, GdkPixbuf* icone)
       : gestionnaires(std::move(gestionnaires_plateau)),
-        menu(description, CHEMIN_MENU,
+        menu(description,
              [this](const std::string& id) {
                if (gestionnaires.sur_menu) gestionnaires.sur_menu(id);
              }),
@@ -60,6 +60,7 @@ IconePlateauLinux::IconePlateauLinux(const std::vector<plateforme::ElementMenu>&
           .ouvrir_menu = [noyau](int x, int y) { noyau->menu.ouvrir(x, y); },
           .sur_hote = [noyau](bool hote) { noyau->repli.montrer(!hote); },
       });
+  noyau->menu.exporter(CHEMIN_MENU);
 }
 
 IconePlateauLinux::~IconePlateauLinux() = default;

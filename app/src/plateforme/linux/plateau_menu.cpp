@@ -72,7 +72,7 @@ GtkWidget* element_gtk(const ElementMenu& element) {
 
 }  // namespace
 
-MenuPlateau::MenuPlateau(const std::vector<ElementMenu>& description, const char* chemin_dbus,
+MenuPlateau::MenuPlateau(const std::vector<ElementMenu>& description,
                          std::function<void(const std::string&)> sur_choix)
     : sur_choix_(std::move(sur_choix)),
       racine_(dbusmenu_menuitem_new()),
@@ -98,7 +98,10 @@ MenuPlateau::MenuPlateau(const std::vector<ElementMenu>& description, const char
         G_CALLBACK(+[](GtkMenuItem*, gpointer donnees) { choisir(*static_cast<Article*>(donnees)); }),
         &article);
   }
-  serveur_ = dbusmenu_server_new(chemin_dbus);
+}
+
+void MenuPlateau::exporter(const char* chemin) {
+  serveur_ = dbusmenu_server_new(chemin);
   dbusmenu_server_set_root(serveur_, racine_);
 }
 
@@ -107,7 +110,7 @@ MenuPlateau::~MenuPlateau() {
     g_signal_handlers_disconnect_by_data(article->dbus, article.get());
     g_signal_handlers_disconnect_by_data(article->gtk, article.get());
   }
-  g_object_unref(serveur_);
+  if (serveur_ != nullptr) g_object_unref(serveur_);
   g_object_unref(racine_);
   gtk_widget_destroy(menu_gtk_);
   g_object_unref(menu_gtk_);

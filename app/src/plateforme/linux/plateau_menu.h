@@ -25,11 +25,14 @@ class MenuPlateau {
  public:
   // `sur_choix` receives the ids of enabled items only: dbusmenu reports clicks on disabled
   // items too, and a GtkCheckMenuItem would tick itself.
-  MenuPlateau(const std::vector<plateforme::ElementMenu>& description, const char* chemin_dbus,
+  MenuPlateau(const std::vector<plateforme::ElementMenu>& description,
               std::function<void(const std::string&)> sur_choix);
   ~MenuPlateau();
   MenuPlateau(const MenuPlateau&) = delete;
   MenuPlateau& operator=(const MenuPlateau&) = delete;
+
+  // Exports the menu on the session bus at `chemin` (once).
+  void exporter(const char* chemin);
 
   void changer_libelle(std::string_view id, const std::string& libelle);
   void changer_actif(std::string_view id, bool actif);

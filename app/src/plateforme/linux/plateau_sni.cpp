@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -64,10 +65,6 @@ std::string message(GError* erreur) {
   return texte;
 }
 
-std::runtime_error echec(const std::string& raison) {
-  return std::runtime_error("Icône de la zone de notification impossible : " + raison);
-}
-
 GVariant* pixmaps_vides() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0); }
 
 }  // namespace
@@ -80,44 +77,12 @@ ElementSni::ElementSni(GDBusConnection* bus, GVariant* pixmaps, const char* chem
       rappels_(std::move(rappels)),
       nom_bus_("org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1"),
       annulation_(g_cancellable_new()) {
-  // Owned synchronously so that the name is valid before any watcher is told about it.
-  GError* erreur = nullptr;
-  GVariant* reponse = g_dbus_connection_call_sync(
-      bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-      g_variant_new("(su)", nom_bus_.c_str(), 4u /* DBUS_NAME_FLAG_DO_NOT_QUEUE */),
-      G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &erreur);
-  if (reponse == nullptr) {
+  if (auto raison = exporter()) {
     g_object_unref(annulation_);
     g_variant_unref(pixmaps_);
     g_object_unref(bus_);
-    throw echec(message(erreur));
+    throw std::runtime_error("Icône de la zone de notification impossible : " + *raison);
   }
-  guint resultat = 0;
-  g_variant_get(reponse, "(u)", &resultat);
-  g_variant_unref(reponse);
-
-  static const GDBusInterfaceVTable vtable = {
-      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* methode,
-         GVariant* parametres, GDBusMethodInvocation* invocation, gpointer donnees) {
-        static_cast<ElementSni*>(donnees)->appel_methode(methode, parametres);
-        g_dbus_method_invocation_return_value(invocation, nullptr);
-      },
-      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* nom, GError**,
-         gpointer donnees) { return static_cast<ElementSni*>(donnees)->propriete(nom); },
-      nullptr,
-      {}};
-  if (resultat == 1 /* PRIMARY_OWNER */)
-    enregistrement_ = g_dbus_connection_register_object(bus_, CHEMIN_ELEMENT, interface_element(),
-                                                        &vtable, this, nullptr, &erreur);
-  if (enregistrement_ == 0) {
-    const std::string raison =
-        erreur != nullptr ? message(erreur) : "le nom " + nom_bus_ + " est déjà pris";
-    g_object_unref(annulation_);
-    g_variant_unref(pixmaps_);
-    g_object_unref(bus_);
-    throw echec(raison);
-  }
-
   surveillance_ = g_bus_watch_name_on_connection(
       bus_, NOM_OBSERVATEUR, G_BUS_NAME_WATCHER_FLAGS_NONE,
       [](GDBusConnection*, const gchar*, const gchar*, gpointer donnees) {
@@ -129,13 +94,47 @@ ElementSni::ElementSni(GDBusConnection* bus, GVariant* pixmaps, const char* chem
       this, nullptr);
 }
 
+std::optional<std::string> ElementSni::exporter() {
+  // Owned synchronously so that the name is valid before any watcher is told about it.
+  GError* erreur = nullptr;
+  GVariant* reponse = g_dbus_connection_call_sync(
+      bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+      g_variant_new("(su)", nom_bus_.c_str(), 4u /* DBUS_NAME_FLAG_DO_NOT_QUEUE */),
+      G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &erreur);
+  if (reponse == nullptr) return message(erreur);
+  guint resultat = 0;
+  g_variant_get(reponse, "(u)", &resultat);
+  g_variant_unref(reponse);
+  if (resultat != 1 /* PRIMARY_OWNER */) return "le nom " + nom_bus_ + " est déjà pris";
+
+  static const GDBusInterfaceVTable vtable = {
+      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* methode,
+         GVariant* parametres, GDBusMethodInvocation* invocation, gpointer donnees) {
+        static_cast<ElementSni*>(donnees)->appel_methode(methode, parametres);
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+      },
+      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* nom, GError**,
+         gpointer donnees) { return static_cast<ElementSni*>(donnees)->propriete(nom); },
+      nullptr,
+      {}};
+  enregistrement_ = g_dbus_connection_register_object(bus_, CHEMIN_ELEMENT, interface_element(),
+                                                      &vtable, this, nullptr, &erreur);
+  if (enregistrement_ != 0) return std::nullopt;
+  liberer_nom();
+  return message(erreur);
+}
+
+void ElementSni::liberer_nom() {
+  g_dbus_connection_call(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                         "ReleaseName", g_variant_new("(s)", nom_bus_.c_str()), nullptr,
+                         G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+}
+
 ElementSni::~ElementSni() {
   g_cancellable_cancel(annulation_);
   g_bus_unwatch_name(surveillance_);
   g_dbus_connection_unregister_object(bus_, enregistrement_);
-  g_dbus_connection_call(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                         "ReleaseName", g_variant_new("(s)", nom_bus_.c_str()), nullptr,
-                         G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+  liberer_nom();
   g_object_unref(annulation_);
   g_variant_unref(pixmaps_);
   g_object_unref(bus_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "plateforme/plateau.h"
@@ -37,6 +38,9 @@ class ElementSni {
   const std::string& nom_bus() const { return nom_bus_; }
 
  private:
+  // Owns the bus name and exports the item; the failure's text otherwise.
+  std::optional<std::string> exporter();
+  void liberer_nom();
   void observateur_apparu();
   void appel_methode(const char* methode, GVariant* parametres);
   GVariant* propriete(const char* nom) const;
