@@ -285,6 +285,10 @@ class Pilote:
             self.requete("DELETE", self._s(""), delai=10)
             self.session = None
 
+    def limiter_chargement(self, millisecondes: int) -> None:
+        """How long `aller` waits for a page load before failing with "timeout"."""
+        self.requete("POST", self._s("/timeouts"), {"pageLoad": millisecondes})
+
     def executer(self, script: str, *arguments: Any) -> Any:
         return self.requete("POST", self._s("/execute/sync"), {"script": script, "args": list(arguments)})
 
@@ -391,6 +395,13 @@ class Ostrel:
 
     def cliquer(self, selecteur: str) -> None:
         self.pilote.cliquer(selecteur)
+
+    def appeler_commande(self, commande: str, arguments: Any = None) -> dict:
+        """Calls a shell command from the current page through the invoke bridge.
+        Returns {"resolu": value} or {"rejete": text}."""
+        return self.js_async("""const [commande, args, fin] = arguments;
+            window.__OSTREL_IPC__.invoke(commande, args ?? undefined)
+              .then((v) => fin({resolu: v ?? null}), (e) => fin({rejete: String(e)}));""", commande, arguments)
 
     def attendre_adresse(self, adresse: str, delai: float = 20.0) -> None:
         attendre(lambda: self.adresse() == adresse and self.js("return document.readyState") == "complete",

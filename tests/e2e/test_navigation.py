@@ -1,0 +1,127 @@
+"""Which addresses the real window loads, hands to the system or refuses; the page bridge's
+links and pop-ups; downloads into the user's download folder."""
+
+import urllib.parse
+from pathlib import Path
+
+import pytest
+
+from harnais import ADRESSE_ECRAN, ErreurWebDriver, attendre
+
+DEPART = """<!doctype html><meta charset="utf-8"><title>départ</title>
+<a id="vers-tableau" href="/autre" target="_blank">autre page</a>
+<a id="vers-boucle" href="http://127.0.0.1:{port}/ailleurs" target="_blank">boucle locale</a>"""
+SENTINELLE = "mailto:sentinelle@example.org"
+
+
+@pytest.fixture
+def tableau(ostrel, serveur):
+    """The shell on a dashboard page of the test server, marked to tell a reload apart."""
+    serveur.page("/depart", DEPART.format(port=serveur.port))
+    serveur.page("/autre", '<!doctype html><meta charset="utf-8"><title>autre</title>')
+    ostrel.aller(serveur.adresse("/depart"))
+    ostrel.js("window.marque = 'même document'")
+    return ostrel
+
+
+def reste_sur_depart(ostrel, serveur):
+    assert ostrel.adresse() == serveur.adresse("/depart")
+    assert ostrel.js("return window.marque") == "même document"
+
+
+def naviguer_par_script(ostrel, adresse):
+    ostrel.js("location.href = arguments[0]", adresse)
+
+
+@pytest.mark.parametrize("cible, dans_la_fenetre", [
+    ("http://localhost:{port}/autre?q=1#fin", "http://localhost:{port}/autre?q=1#fin"),
+    ("http://LOCALHOST:{port}/autre", "http://localhost:{port}/autre"),
+    ("about:blank", "about:blank"),
+])
+def test_le_tableau_du_port_reste_dans_la_fenetre(tableau, serveur, profil, cible, dans_la_fenetre):
+    naviguer_par_script(tableau, cible.format(port=serveur.port))
+    tableau.attendre_adresse(dans_la_fenetre.format(port=serveur.port))
+    assert profil.ouvertures() == []
+
+
+@pytest.mark.parametrize("cible", [
+    "http://localhost:{port_suivant}/autre",
+    "http://127.0.0.1:{port}/autre",
+    "https://example.org/offre?id=7",
+    "mailto:recrutement@example.org?subject=Candidature",
+])
+def test_les_autres_adresses_web_vont_au_systeme(tableau, serveur, profil, cible):
+    cible = cible.format(port=serveur.port, port_suivant=serveur.port + 1)
+    naviguer_par_script(tableau, cible)
+    attendre(lambda: profil.ouvertures() == [cible], quoi=f"{cible} remis au système")
+    reste_sur_depart(tableau, serveur)
+
+
+@pytest.mark.parametrize("cible", ["file:///etc/hostname", "ftp://localhost/offres.txt"])
+def test_les_autres_schemas_sont_refuses_en_silence(tableau, serveur, profil, cible):
+    # Loaded the way the shell itself loads an address (not from the page, whose engine would
+    # block a file: link before the shell is asked). A refused load never finishes: WebDriver gives
+    # up after its page-load limit.
+    tableau.pilote.limiter_chargement(3000)
+    with pytest.raises(ErreurWebDriver, match="timeout"):
+        tableau.aller(cible)
+    # Decisions are taken in order: once the next address has reached the system, the refused one
+    # has been decided too.
+    naviguer_par_script(tableau, SENTINELLE)
+    attendre(lambda: profil.ouvertures(), quoi="sentinelle remise au système")
+    assert profil.ouvertures() == [SENTINELLE]
+    reste_sur_depart(tableau, serveur)
+
+
+@pytest.mark.parametrize("adresse, pont", [(ADRESSE_ECRAN, False), ("/depart", True)])
+def test_le_pont_n_existe_que_sur_le_tableau(tableau, serveur, adresse, pont):
+    tableau.aller(adresse if adresse.startswith("ostrel-app:") else serveur.adresse(adresse))
+    assert tableau.js("return typeof window.ostrel?.dictee?.postMessage") == ("function" if pont else "undefined")
+
+
+@pytest.mark.parametrize("action, cible", [
+    ("clic #vers-tableau", "/autre"),
+    ("window.open('/autre')", "/autre"),
+    ("clic #vers-boucle", "http://127.0.0.1:{port}/ailleurs"),
+])
+def test_liens_et_fenetres_surgissantes_restent_dans_la_fenetre_unique(tableau, serveur, profil, action, cible):
+    if action.startswith("clic "):
+        tableau.cliquer(action.removeprefix("clic "))
+    else:
+        assert tableau.js(f"return {action}") is None
+    if cible.startswith("/"):
+        tableau.attendre_adresse(serveur.adresse(cible))
+        assert profil.ouvertures() == []
+    else:
+        cible = cible.format(port=serveur.port)
+        attendre(lambda: profil.ouvertures() == [cible], quoi=f"{cible} remis au système")
+        reste_sur_depart(tableau, serveur)
+
+
+def test_window_open_sans_adresse_ne_fait_rien(tableau, serveur, profil):
+    assert tableau.js("return [window.open(), window.open('')]") == [None, None]
+    naviguer_par_script(tableau, SENTINELLE)
+    attendre(lambda: profil.ouvertures(), quoi="sentinelle remise au système")
+    assert profil.ouvertures() == [SENTINELLE]
+    reste_sur_depart(tableau, serveur)
+
+
+def chemin_de_uri(uri: str) -> Path:
+    return Path(urllib.parse.unquote(urllib.parse.urlparse(uri).path))
+
+
+def test_trois_telechargements_du_meme_nom_sont_numerotes_et_montres(tableau, serveur, profil,
+                                                                       gestionnaire_fichiers):
+    contenu = b"%PDF-1.4\n% rapport de test\n" + bytes(range(256)) * 64
+    serveur.fichier("/rapport.pdf", contenu, "application/pdf",
+                    {"Content-Disposition": 'attachment; filename="rapport.pdf"'})
+    attendus = ["rapport.pdf", "rapport 1.pdf", "rapport 2.pdf"]
+    for rang, nom in enumerate(attendus, start=1):
+        naviguer_par_script(tableau, "/rapport.pdf")
+        attendre(lambda: len(gestionnaire_fichiers.appels()) == rang, quoi=f"{nom} montré dans le gestionnaire")
+        appel = gestionnaire_fichiers.appels()[-1]
+        assert appel["methode"] == "ShowItems"
+        assert [chemin_de_uri(u) for u in appel["uris"]] == [profil.telechargements / nom]
+        assert (profil.telechargements / nom).read_bytes() == contenu
+    assert sorted(p.name for p in profil.telechargements.iterdir()) == sorted(attendus)
+    reste_sur_depart(tableau, serveur)
