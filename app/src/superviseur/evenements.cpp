@@ -105,8 +105,8 @@ struct Genre {
 };
 
 constexpr Genre GENRES[]{
-    {"etat", etat},   {"occupe", occupe}, {"etape", etape}, {"message", message},
-    {"tableau", tableau}, {"page", page}, {"arret", arret}, {"fin", fin},
+    {"etat", etat},       {"occupe", occupe}, {"etape", etape}, {"message", message},
+    {"tableau", tableau}, {"page", page},     {"arret", arret}, {"fin", fin},
     {"recharger_accueil", recharger_accueil},
 };
 

@@ -12,9 +12,9 @@ namespace ostrel {
 namespace {
 
 constexpr std::array<std::string_view, 12> VARIABLES_RETIREES{
-    "VANDREL_DB",   "VANDREL_PROFIL",    "VANDREL_DEFAUTS",   "PYTHONPATH",
-    "PYTHONHOME",   "VIRTUAL_ENV",       "LIMA_HOME",         "CLAUDE_CONFIG_DIR",
-    "ANTHROPIC_API_KEY", "OPENAI_API_KEY", "XAI_API_KEY",      "GEMINI_API_KEY",
+    "VANDREL_DB",      "VANDREL_PROFIL",    "VANDREL_DEFAUTS",   "PYTHONPATH",
+    "PYTHONHOME",      "VIRTUAL_ENV",       "LIMA_HOME",         "CLAUDE_CONFIG_DIR",
+    "ANTHROPIC_API_KEY", "OPENAI_API_KEY",  "XAI_API_KEY",       "GEMINI_API_KEY",
 };
 
 bool memes_noms(std::string_view a, std::string_view b) {
