@@ -5,18 +5,7 @@ import subprocess
 
 import pytest
 
-import x11
 from harnais import ADRESSE_ECRAN, attendre
-
-
-def centre_dessine(ostrel) -> bool:
-    """The window's centre shows dark text on a light page (not a blank or uniform surface)."""
-    x, y, largeur, hauteur = ostrel.geometrie()
-    with x11.Ecran() as ecran:
-        pixels = ecran.pixels(x + largeur // 2 - 200, y + hauteur // 2 - 80, 400, 160, pas=2)
-    clairs = sum(1 for p in pixels if min(p) > 200)
-    sombres = sum(1 for p in pixels if max(p) < 80)
-    return clairs > len(pixels) // 2 and sombres > 50
 
 
 def test_la_fenetre_montre_la_page_de_la_coquille(ostrel, profil):
@@ -25,7 +14,7 @@ def test_la_fenetre_montre_la_page_de_la_coquille(ostrel, profil):
     assert ostrel.adresse() == ADRESSE_ECRAN
     assert ostrel.js("return [document.title, titre.textContent, detail.textContent, note.hidden, reessayer.hidden]") \
         == ["Ostrel", "Ouverture de l'application", "Démarrage du tableau de bord…", True, True]
-    attendre(lambda: centre_dessine(ostrel), quoi="titre dessiné au centre de la fenêtre")
+    attendre(ostrel.centre_dessine, quoi="titre dessiné au centre de la fenêtre")
     subprocess.run(["import", "-window", "root", str(profil.racine / "ecran.png")], check=True, timeout=30)
 
 
@@ -68,6 +57,8 @@ def test_une_seconde_ouverture_ramene_la_fenetre_cachee_sans_rien_changer(lancer
     RAMENER[ramener](ostrel)  # the handing-over process has exited with status 0
 
     ostrel.attendre_visible()
+    assert ostrel.geometrie()[2:] == (1180, 820)
+    attendre(ostrel.centre_dessine, quoi="page dessinée dans la fenêtre ramenée")
     assert ostrel.processus.poll() is None
     assert ostrel.adresse() == ADRESSE_ECRAN
     assert ostrel.js("return window.marque") == "même document"

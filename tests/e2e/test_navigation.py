@@ -125,3 +125,11 @@ def test_trois_telechargements_du_meme_nom_sont_numerotes_et_montres(tableau, se
         assert (profil.telechargements / nom).read_bytes() == contenu
     assert sorted(p.name for p in profil.telechargements.iterdir()) == sorted(attendus)
     reste_sur_depart(tableau, serveur)
+
+
+def test_sans_gestionnaire_de_fichiers_le_dossier_est_ouvert(tableau, serveur, profil):
+    serveur.fichier("/notes", b"quelques notes", "text/plain", {"Content-Disposition": "attachment; filename=notes"})
+    naviguer_par_script(tableau, "/notes")
+    attendre(lambda: profil.ouvertures(), quoi="dossier des téléchargements ouvert")
+    assert [chemin_de_uri(u) for u in profil.ouvertures()] == [profil.telechargements]
+    assert (profil.telechargements / "notes").read_bytes() == b"quelques notes"

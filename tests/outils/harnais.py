@@ -430,6 +430,15 @@ class Ostrel:
         valeurs = dict(ligne.split("=", 1) for ligne in sortie.split())
         return int(valeurs["X"]), int(valeurs["Y"]), int(valeurs["WIDTH"]), int(valeurs["HEIGHT"])
 
+    def centre_dessine(self) -> bool:
+        """The visible window's centre shows dark text on a light page (not a blank or uniform surface)."""
+        x, y, largeur, hauteur = self.geometrie()
+        with x11.Ecran() as ecran:
+            pixels = ecran.pixels(x + largeur // 2 - 200, y + hauteur // 2 - 80, 400, 160, pas=2)
+        clairs = sum(1 for p in pixels if min(p) > 200)
+        sombres = sum(1 for p in pixels if max(p) < 80)
+        return clairs > len(pixels) // 2 and sombres > 50
+
     def fermer_fenetre(self) -> None:
         """The window's close button: WM_DELETE_WINDOW, as a window manager sends it."""
         with x11.Ecran() as ecran:

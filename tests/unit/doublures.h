@@ -1,5 +1,7 @@
 #pragma once
 
+#include <stdexcept>
+
 // Test doubles of the platform interfaces: they record what the portable code asks.
 
 #include <filesystem>
@@ -88,13 +90,36 @@ class FauxDossiers : public plateforme::Dossiers {
   std::map<std::string, std::string> variables;
 };
 
+// Tests of the window side never build a tray or install anything.
+class FabriquePlateauInterdite : public plateforme::FabriquePlateau {
+ public:
+  std::unique_ptr<plateforme::IconePlateau> creer(const std::vector<plateforme::ElementMenu>&,
+                                                  plateforme::GestionnairesPlateau) override {
+    throw std::runtime_error("pas de plateau dans ce test");
+  }
+};
+
+class InstallateurInterdit : public plateforme::Installateur {
+ public:
+  std::optional<std::string> verifier(std::span<const std::uint8_t>, const std::string&) override {
+    return "interdit";
+  }
+  std::optional<std::string> installer(std::span<const std::uint8_t>,
+                                       const plateforme::DescriptionMiseAJour&) override {
+    return "interdit";
+  }
+  void redemarrer() override {}
+};
+
 // An application handle over the doubles above.
 struct FausseApplication {
   FausseCoquille coquille;
   FauxLiens liens;
   FauxOuvreur ouvreur;
   FauxDossiers dossiers;
-  Application app{coquille, liens, ouvreur, dossiers, {}};
+  FabriquePlateauInterdite fabrique_plateau;
+  InstallateurInterdit installateur;
+  Application app{coquille, liens, ouvreur, dossiers, fabrique_plateau, installateur, nullptr, {}};
 };
 
 }  // namespace ostrel::test
