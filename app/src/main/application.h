@@ -1,9 +1,14 @@
 #pragma once
 
+#include <memory>
+
 #include "main/etats.h"
 #include "plateforme/coquille.h"
 #include "plateforme/dossiers.h"
+#include "plateforme/installateur.h"
 #include "plateforme/ouvreur.h"
+#include "plateforme/plateau.h"
+#include "plateforme/processus.h"
 
 namespace ostrel {
 
@@ -14,6 +19,9 @@ struct Application {
   plateforme::LiensProfonds& liens;
   plateforme::Ouvreur& ouvreur;
   plateforme::Dossiers& dossiers;
+  plateforme::FabriquePlateau& fabrique_plateau;
+  plateforme::Installateur& installateur;
+  std::shared_ptr<plateforme::Processus> processus;
   Etats etats;
 };
 

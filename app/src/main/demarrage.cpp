@@ -6,9 +6,12 @@
 
 #include "main/chemins.h"
 #include "main/configuration.h"
+#include "main/sorties_application.h"
 #include "navigation/navigation.h"
 #include "navigation/telechargement.h"
-#include "superviseur/superviseur.h"
+#include "plateau/actions.h"
+#include "superviseur/cycle.h"
+#include "superviseur/lancement.h"
 
 namespace ostrel {
 
@@ -30,6 +33,10 @@ bool sur_fenetre(Application& app, plateforme::Fenetre& fenetre) {
   if (superviseur && superviseur->arret_demande.load()) return true;
   fenetre.cacher();
   return false;
+}
+
+void sur_demande_sortie(Application& app) {
+  if (const auto supervision = app.etats.etat<Supervision>()) arreter(*supervision);
 }
 
 bool demande_demarrage_cache(const std::vector<std::string>& arguments) {
@@ -64,6 +71,20 @@ plateforme::ReglagesFenetre reglages_principale(Application& app, std::uint16_t 
   return reglages;
 }
 
+// The tray's actions reach the supervisor through the application state, which exists
+// by the time any menu event arrives.
+ActionsPlateau actions_plateau(Application& app) {
+  return ActionsPlateau{
+      .afficher_fenetre = [&app] { afficher_fenetre(app); },
+      .naviguer = [&app](const std::string& adresse) { naviguer(app, adresse); },
+      .arreter = [&app] { sur_demande_sortie(app); },
+      .envoyer =
+          [&app](const nlohmann::json& ordre) {
+            if (const auto supervision = app.etats.etat<Supervision>()) envoyer(*supervision, ordre);
+          },
+  };
+}
+
 }  // namespace
 
 std::optional<std::string> preparer(Application& app, const std::vector<std::string>& arguments) {
@@ -83,6 +104,16 @@ std::optional<std::string> preparer(Application& app, const std::vector<std::str
     const bool cache = demande_demarrage_cache(arguments);
     const std::uint16_t port = app.etats.etat<Superviseur>()->port;
     app.coquille.creer_fenetre(reglages_principale(app, port, cache));
+
+    auto plateau = construire_plateau(app.fabrique_plateau, *superviseur, actions_plateau(app), false, false);
+    app.etats.gerer(plateau);
+
+    auto maj_en_attente = std::make_shared<MajEnAttente>();
+    app.etats.gerer(maj_en_attente);
+    auto supervision = std::make_shared<Supervision>(Supervision{
+        superviseur, app.processus, std::make_shared<SortiesApplication>(app, superviseur, plateau, maj_en_attente)});
+    app.etats.gerer(supervision);
+    lancer(*supervision);
     return std::nullopt;
   } catch (const std::exception& erreur) {
     return std::string(erreur.what());

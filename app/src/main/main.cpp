@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "main/application.h"
-#include "main/commandes.h"
+#include "main/commandes_application.h"
 #include "main/configuration.h"
 #include "main/demarrage.h"
 #include "plateforme/linux/coquille_gtk.h"
 #include "plateforme/linux/dossiers_linux.h"
 #include "plateforme/linux/ouvreur_linux.h"
+#include "plateforme/linux/plateau_linux.h"
+#include "plateforme/linux/processus_linux.h"
 #include "plateforme/linux/ressources_integrees.h"
 
 namespace {
@@ -53,19 +55,34 @@ Description construire_description() {
   return description;
 }
 
+// No updater in this build yet: nothing is ever held for installation.
+class SansInstallateur final : public plateforme::Installateur {
+ public:
+  std::optional<std::string> verifier(std::span<const std::uint8_t>, const std::string&) override {
+    return "no updater in this build";
+  }
+  std::optional<std::string> installer(std::span<const std::uint8_t>, const plateforme::DescriptionMiseAJour&) override {
+    return "no updater in this build";
+  }
+  void redemarrer() override {}
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   plateforme_linux::CoquilleGtk coquille(argc, argv, std::string(configuration::IDENTIFIANT));
   plateforme_linux::OuvreurLinux ouvreur;
   plateforme_linux::DossiersLinux dossiers;
+  plateforme_linux::FabriquePlateauLinux fabrique_plateau;
+  SansInstallateur installateur;
 
   auto description = construire_description();
   coquille.ajouter_ressource(std::string(configuration::PAGE_ECRAN),
                              {"text/html", std::move(*description.page_ecran)});
 
-  Application app{coquille, coquille, ouvreur, dossiers, {}};
-  const Commandes commandes;
+  Application app{coquille,         coquille,    ouvreur, dossiers,
+                  fabrique_plateau, installateur, std::make_shared<plateforme_linux::ProcessusLinux>(), {}};
+  const Commandes commandes = commandes_application();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
 
   plateforme::GestionnairesApplication gestionnaires;
@@ -77,7 +94,7 @@ int main(int argc, char** argv) {
   };
   gestionnaires.sur_instance = [&] { sur_instance(app); };
   gestionnaires.sur_fermeture = [&](plateforme::Fenetre& fenetre) { return sur_fenetre(app, fenetre); };
-  gestionnaires.sur_demande_sortie = [&] { coquille.quitter(0); };
+  gestionnaires.sur_demande_sortie = [&] { sur_demande_sortie(app); };
   gestionnaires.sur_appel = [&](const plateforme::AppelPage& appel) { return traiter_appel(app, commandes, appel); };
 
   const int statut = coquille.executer(std::move(gestionnaires));
