@@ -36,11 +36,16 @@ def serveur():
 @pytest.fixture
 def lancer_ostrel(profil, serveur):
     """Starts shells (`lancer_ostrel(*arguments, port=…, automatisation=…, env=…, dorsal=…)`) and
-    stops every one of them at the end of the test, so that the next test finds the bus free."""
+    stops every one of them at the end of the test, so that the next test finds the bus free.
+
+    The dashboard port is the test server's, except with `dorsal=None` (the bundle's own
+    demonstration back end, which serves the dashboard itself): then a free port."""
     lances = []
 
     def lancer(*arguments, port=None, **options):
-        ostrel = Ostrel(profil, port or serveur.port, arguments, **options)
+        if port is None:
+            port = harnais.port_libre() if "dorsal" in options and options["dorsal"] is None else serveur.port
+        ostrel = Ostrel(profil, port, arguments, **options)
         lances.append(ostrel)
         return ostrel
 
