@@ -35,13 +35,15 @@ def relancer(ostrel, *arguments):
 
 RAMENER = {
     "relance": lambda ostrel: relancer(ostrel),
+    "relance-cache": lambda ostrel: relancer(ostrel, "--cache"),  # the running instance ignores it
     "lien-gio": lambda ostrel: ostrel.ouvrir_lien("ostrel:essai"),
     "lien-en-argument": lambda ostrel: relancer(ostrel, "ostrel://ouvrir?depuis=navigateur"),
 }
 
 
 @pytest.mark.parametrize("cacher, ramener", [
-    ("--cache", "relance"), ("bouton-fermer", "relance"), ("--cache", "lien-gio"), ("bouton-fermer", "lien-en-argument"),
+    ("--cache", "relance"), ("bouton-fermer", "relance"), ("bouton-fermer", "relance-cache"),
+    ("--cache", "lien-gio"), ("bouton-fermer", "lien-en-argument"),
 ])
 def test_une_seconde_ouverture_ramene_la_fenetre_cachee_sans_rien_changer(lancer_ostrel, cacher, ramener):
     if cacher == "--cache":
@@ -64,6 +66,7 @@ def test_une_seconde_ouverture_ramene_la_fenetre_cachee_sans_rien_changer(lancer
     assert ostrel.js("return window.marque") == "même document"
 
 
-def test_une_demande_de_sortie_du_systeme_termine_proprement(ostrel):
-    ostrel.processus.send_signal(signal.SIGTERM)
+@pytest.mark.parametrize("signal_", [signal.SIGTERM, signal.SIGINT, signal.SIGHUP], ids=lambda s: s.name)
+def test_une_demande_de_sortie_du_systeme_termine_proprement(ostrel, signal_):
+    ostrel.processus.send_signal(signal_)
     assert ostrel.attendre_fin() == 0
