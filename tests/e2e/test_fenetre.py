@@ -1,7 +1,6 @@
 """The main window's life: the shell page shown, hidden start, second launch, links, close button."""
 
 import signal
-import subprocess
 
 import pytest
 
@@ -15,7 +14,7 @@ def test_la_fenetre_montre_la_page_de_la_coquille(ostrel, profil):
     assert ostrel.js("return [document.title, titre.textContent, detail.textContent, note.hidden, reessayer.hidden]") \
         == ["Ostrel", "Ouverture de l'application", "Démarrage du tableau de bord…", True, True]
     attendre(ostrel.centre_dessine, quoi="titre dessiné au centre de la fenêtre")
-    subprocess.run(["import", "-window", "root", str(profil.racine / "ecran.png")], check=True, timeout=30)
+    ostrel.capture_ecran(profil.racine / "ecran.png")
 
 
 @pytest.mark.parametrize("argument, visible", [("--cache", False), ("--cachex", True), ("--CACHE", True)])

@@ -15,13 +15,16 @@ try {
     (v) => parent.postMessage({resolu: v ?? null}, "*"), (e) => parent.postMessage({rejete: String(e)}, "*"));
 } catch (e) { parent.postMessage({rejete: String(e)}, "*"); }
 </script>"""
-NON_ENREGISTREE = {"rejete": "Command reessayer not found"}
-PAS_ENREGISTREE = "la commande « reessayer » n'est pas encore enregistrée : les refus de l'ACL ne sont pas encore vérifiables"
+REFUS_ACL = {"rejete": "Command reessayer not allowed by ACL"}
 
 
 def servir_pages(serveur):
     serveur.page("/cadre", CADRE)
     return serveur.page("/appels", PAGE)
+
+
+def appels_de_la_page_et_du_cadre(ostrel):
+    return [ostrel.appeler_commande("reessayer"), ostrel.js_async("window.resultatCadre.then(arguments[0])")]
 
 
 @pytest.fixture
@@ -33,28 +36,24 @@ def serveur_accorde():
     serveur.fermer()
 
 
-def test_le_tableau_accorde_est_servi_et_son_cadre_sans_origine_refuse(lancer_ostrel, serveur_accorde):
+def test_le_tableau_accorde_est_servi_mais_pas_son_cadre_sans_origine(lancer_ostrel, serveur_accorde):
     ostrel = lancer_ostrel(port=PORT_ACCORDE)
-    depuis_la_page_integree = ostrel.appeler_commande("reessayer")
     ostrel.aller(servir_pages(serveur_accorde))
-    depuis_le_tableau = ostrel.appeler_commande("reessayer")
-    depuis_le_cadre = ostrel.js_async("window.resultatCadre.then(arguments[0])")
-
-    if depuis_la_page_integree == NON_ENREGISTREE:
-        # Both calls reached the dispatcher, which knows no command yet.
-        assert depuis_le_tableau == depuis_le_cadre == NON_ENREGISTREE
-        pytest.skip(PAS_ENREGISTREE)
-    assert depuis_la_page_integree == depuis_le_tableau == {"resolu": None}
-    assert depuis_le_cadre == {"rejete": "Command reessayer not allowed by ACL"}
+    assert appels_de_la_page_et_du_cadre(ostrel) == [{"resolu": None}, REFUS_ACL]
 
 
 def test_un_tableau_sur_un_autre_port_a_le_pont_mais_aucune_commande(ostrel, serveur):
-    assert ostrel.appeler_commande("Reessayer") == {"rejete": "Command Reessayer not found"}
-    enregistree = ostrel.appeler_commande("reessayer") != NON_ENREGISTREE
     ostrel.aller(servir_pages(serveur))
     assert ostrel.js("return typeof window.ostrel.dictee.postMessage") == "function"
-    resultats = [ostrel.appeler_commande("reessayer"), ostrel.js_async("window.resultatCadre.then(arguments[0])")]
-    if not enregistree:
-        assert resultats == [NON_ENREGISTREE] * 2
-        pytest.skip(PAS_ENREGISTREE)
-    assert resultats == [{"rejete": "Command reessayer not allowed by ACL"}] * 2
+    assert appels_de_la_page_et_du_cadre(ostrel) == [REFUS_ACL, REFUS_ACL]
+
+
+@pytest.mark.parametrize("commande, arguments, reponse", [
+    ("reessayer", None, {"resolu": None}),
+    ("Reessayer", None, {"rejete": "Command Reessayer not found"}),
+    ("DICTEE", {"message": None}, {"rejete": "Command DICTEE not found"}),
+    ("dictee", {}, {"rejete": "command dictee missing required key message"}),
+    ("dictee", {"message": None}, {"resolu": None}),
+])
+def test_la_page_integree_appelle_les_deux_commandes_par_leur_nom_exact(ostrel, commande, arguments, reponse):
+    assert ostrel.appeler_commande(commande, arguments) == reponse

@@ -439,6 +439,11 @@ class Ostrel:
         sombres = sum(1 for p in pixels if max(p) < 80)
         return clairs > len(pixels) // 2 and sombres > 50
 
+    def capture_ecran(self, chemin: Path) -> Path:
+        """Saves a PNG of the whole X screen (what a user would see), for a person to look at."""
+        subprocess.run(["import", "-window", "root", str(chemin)], check=True, timeout=30)
+        return chemin
+
     def fermer_fenetre(self) -> None:
         """The window's close button: WM_DELETE_WINDOW, as a window manager sends it."""
         with x11.Ecran() as ecran:
