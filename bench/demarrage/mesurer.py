@@ -7,7 +7,7 @@ For each program, runs alternate (after one warm-up run each, not counted):
 - memory: the proportional set size (PSS) of the main process once idle, from
   /proc/PID/smaps_rollup, and, for information, the PSS of its whole process tree (web engine
   processes, and Ostrel's silent stand-in back end).
-Prints each run, the medians and the ratios Ostrel / bare window.
+Prints each run, the medians and minimums, and the ratios Ostrel / bare window.
 
 Run under a display and a private session bus: bench/demarrage/mesurer.sh (see bench/README.md).
 """
@@ -45,11 +45,13 @@ def titre_peint(ecran: x11.Ecran) -> bool:
     return clairs > len(pixels) // 2 and sombres > 30
 
 
-def pss_kio(pid: int) -> int:
-    for ligne in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
-        if ligne.startswith("Pss:"):
-            return int(ligne.split()[1])
-    raise RuntimeError(f"pas de Pss pour {pid}")
+def memoire_kio(pid: int) -> dict[str, int]:
+    """PSS and private memory (USS: pages no other process maps) of a process, in KiB."""
+    valeurs = {}
+    for ligne in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines()[1:]:
+        nom, valeur = ligne.split(":", 1)
+        valeurs[nom] = int(valeur.split()[0])
+    return {"pss": valeurs["Pss"], "prive": valeurs["Private_Clean"] + valeurs["Private_Dirty"]}
 
 
 def descendants(pid: int) -> list[int]:
@@ -101,10 +103,13 @@ def une_mesure(commande: list[str], env: dict[str, str], repos: float, ecran: x1
         if geometrie(processus.pid) != (0, 0, LARGEUR, HAUTEUR):
             raise RuntimeError(f"fenêtre inattendue : {geometrie(processus.pid)}")
         time.sleep(repos)  # idle: the page is loaded and painted, caches settled
+        principal = memoire_kio(processus.pid)
         return {
             "demarrage_ms": duree * 1000,
-            "pss_principal_kio": pss_kio(processus.pid),
-            "pss_total_kio": sum(pss_kio(p) for p in descendants(processus.pid) if Path(f"/proc/{p}").exists()),
+            "pss_principal_kio": principal["pss"],
+            "prive_principal_kio": principal["prive"],
+            "pss_total_kio": sum(memoire_kio(p)["pss"] for p in descendants(processus.pid)
+                                 if Path(f"/proc/{p}").exists()),
         }
     finally:
         processus.send_signal(signal.SIGTERM)
@@ -146,24 +151,29 @@ def main() -> None:
                 mesure = une_mesure(*programmes[nom], options.repos, ecran)
                 resultats[nom].append(mesure)
                 print(f"{rang + 1:3} {nom:12} {mesure['demarrage_ms']:8.0f} ms  "
-                      f"PSS {mesure['pss_principal_kio'] / 1024:7.1f} Mio  (arbre {mesure['pss_total_kio'] / 1024:7.1f} Mio)",
-                      flush=True)
+                      f"PSS {mesure['pss_principal_kio'] / 1024:6.1f} Mio  privé {mesure['prive_principal_kio'] / 1024:6.1f} Mio"
+                      f"  (PSS arbre {mesure['pss_total_kio'] / 1024:6.1f} Mio)", flush=True)
 
-    medianes = {nom: {cle: statistics.median(m[cle] for m in resultats[nom]) for cle in resultats[nom][0]}
-                for nom in noms}
-    print(f"\nmédianes sur {options.mesures} mesures")
-    print(f"{'':14}{'démarrage':>12}{'PSS principal':>16}{'PSS arbre':>14}")
-    for nom in noms:
-        m = medianes[nom]
-        print(f"{nom:14}{m['demarrage_ms']:9.0f} ms{m['pss_principal_kio'] / 1024:12.1f} Mio"
-              f"{m['pss_total_kio'] / 1024:10.1f} Mio")
-    rapports = {cle: medianes["Ostrel"][cle] / medianes["fenêtre nue"][cle] for cle in medianes["Ostrel"]}
-    print(f"{'Ostrel / nue':14}{rapports['demarrage_ms']:11.2f}×{rapports['pss_principal_kio']:15.2f}×"
-          f"{rapports['pss_total_kio']:13.2f}×")
+    colonnes = [("démarrage", "demarrage_ms", 1, "ms"), ("PSS principal", "pss_principal_kio", 1024, "Mio"),
+                ("privé principal", "prive_principal_kio", 1024, "Mio"), ("PSS arbre", "pss_total_kio", 1024, "Mio")]
+    syntheses = {}
+    # Memory shows distinct levels from one run to the next (for both programs alike): the minimum
+    # compares them on the same level, the median tells how often each level came.
+    for titre, fonction in (("médianes", statistics.median), ("minimums", min)):
+        valeurs = {nom: {cle: fonction(m[cle] for m in resultats[nom]) for cle in resultats[nom][0]} for nom in noms}
+        rapports = {cle: valeurs["Ostrel"][cle] / valeurs["fenêtre nue"][cle] for cle in valeurs["Ostrel"]}
+        syntheses[titre] = {"valeurs": valeurs, "rapports": rapports}
+        print(f"\n{titre} sur {options.mesures} mesures")
+        print(f"{'':14}" + "".join(f"{entete:>18}" for entete, *_ in colonnes))
+        for nom in noms:
+            print(f"{nom:14}" + "".join(f"{valeurs[nom][cle] / diviseur:14.1f} {unite:3}"
+                                        for _, cle, diviseur, unite in colonnes))
+        print(f"{'Ostrel / nue':14}" + "".join(f"{rapports[cle]:17.2f}×" for _, cle, *_ in colonnes))
+    rapports = syntheses["médianes"]["rapports"]
     tenus = [rapports["demarrage_ms"] <= OBJECTIF, rapports["pss_principal_kio"] <= OBJECTIF]
-    print(f"objectif ≤ {OBJECTIF:.2f}× (démarrage, PSS principal) : " + ("tenu" if all(tenus) else "NON TENU"))
+    print(f"\nobjectif ≤ {OBJECTIF:.2f}× (médianes du démarrage et du PSS principal) : " + ("tenu" if all(tenus) else "NON TENU"))
     if options.json:
-        options.json.write_text(json.dumps({"mesures": resultats, "medianes": medianes, "rapports": rapports},
+        options.json.write_text(json.dumps({"mesures": resultats, **syntheses},
                                            ensure_ascii=False, indent=2))
 
 
