@@ -6,6 +6,12 @@ BUILD  := build
 
 deps:
 	bash outils/installer-dependances.sh
+	$(MAKE) node_modules
+
+# whisper.cpp's sources, pinned by package-lock.json; the packages' scripts are never run.
+node_modules: package-lock.json
+	npm ci --ignore-scripts
+	touch node_modules
 
 build: deps
 	cmake --preset $(PRESET)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Ostrel needs, from Debian's packages
-# (and, once whisper.cpp is needed, the npm lockfile). Idempotent: only what is missing is installed.
+# Installs what building, running and testing Ostrel needs, from Debian's packages (npm included:
+# `make deps` then installs whisper.cpp's sources from the npm lockfile). Idempotent: only what is
+# missing is installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include <whisper.h>
+
+#include "superviseur/superviseur.h"
+
+namespace ostrel {
+
+// Build settings: where the first dictation downloads the model, and that file's SHA-256
+// (64 lower-case hexadecimal digits).
+extern const std::string_view URL_MODELE;
+extern const std::string_view EMPREINTE_MODELE;
+
+inline constexpr std::string_view DOSSIER_MODELES = "modeles";
+inline constexpr std::string_view FICHIER_MODELE = "ggml-small-q5_1.bin";
+inline constexpr std::string_view SUFFIXE_TEMPORAIRE = ".part";
+inline constexpr std::string_view MESSAGE_CHARGEMENT =
+    "le modèle de dictée ne se charge pas (Failed to create a new whisper context.)";
+
+struct CheminsModele {
+  std::filesystem::path dossier;     // data folder / "modeles"
+  std::filesystem::path fichier;     // the model file
+  std::filesystem::path temporaire;  // the download in progress, the model's name + ".part"
+};
+CheminsModele chemins_modele(const std::filesystem::path& donnees);
+
+// Everything on the CPU: no GPU, no flash attention, no token-level timestamps (DTW).
+whisper_context_params parametres_contexte();
+
+// A loaded model, shared by the dictations; whisper_free runs when the last reference goes.
+using Modele = std::shared_ptr<whisper_context>;
+
+// The process-wide loaded model: empty at start, filled by the first successful load. Never
+// destroyed, so the process's exit does not free whisper.cpp's context after ggml's own
+// globals are gone.
+extern Verrouille<Modele>& MODELE_CHARGE;
+
+// Checks the file's format, then loads it into a new context; any failure gives
+// MESSAGE_CHARGEMENT. whisper.cpp's own log lines are silenced.
+std::variant<Modele, std::string> charger_modele(const std::filesystem::path& fichier);
+
+}  // namespace ostrel

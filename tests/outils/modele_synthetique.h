@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dictee/format_modele.h"
+
+namespace ostrel::essais {
+
+// A multilingual model as small as whisper.cpp runs it: one layer each side, 64-wide states.
+// `ftype` is a ggml_ftype, possibly with 1000 × the quantisation version.
+Hyperparametres hyperparametres_minuscules(std::int32_t ftype);
+// The dimensions of whisper's `small` model.
+Hyperparametres hyperparametres_small(std::int32_t ftype);
+
+struct ModeleSynthetique {
+  std::string octets;
+  std::vector<std::size_t> debuts_tenseurs;  // offset of each tensor's header
+  std::vector<std::size_t> debuts_donnees;   // offset of each tensor's data
+};
+
+// A model in whisper.cpp's own file format with random weights (from `graine`): loading and
+// transcription are real, the transcripts are meaningless. The vocabulary holds the 256
+// one-byte tokens; whisper.cpp names the others up to n_vocab itself.
+ModeleSynthetique modele_synthetique(const Hyperparametres& h, std::uint32_t graine = 1);
+
+}  // namespace ostrel::essais
