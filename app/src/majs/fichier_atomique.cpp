@@ -1,0 +1,62 @@
+#include "majs/fichier_atomique.h"
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <system_error>
+
+// The C library has no portable way to push a file to the disk.
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace ostrel {
+namespace {
+
+// A fresh hidden name in the same folder, so that the rename stays on one file system.
+std::filesystem::path nom_temporaire(const std::filesystem::path& chemin) {
+  std::random_device alea;
+  char suffixe[17];
+  std::snprintf(suffixe, sizeof suffixe, "%08x%08x", alea(), alea());
+  return chemin.parent_path() / ("." + chemin.filename().string() + "." + suffixe);
+}
+
+// Never opens an existing file; the descriptor is not inherited by child processes.
+std::FILE* creer_exclusivement(const std::filesystem::path& chemin) {
+#ifdef _WIN32
+  return _wfopen(chemin.c_str(), L"wbx");
+#else
+  return std::fopen(chemin.c_str(), "wbxe");
+#endif
+}
+
+bool pousser_sur_disque(std::FILE* fichier) {
+  if (std::fflush(fichier) != 0) return false;
+#ifdef _WIN32
+  return _commit(_fileno(fichier)) == 0;
+#else
+  return fsync(fileno(fichier)) == 0;
+#endif
+}
+
+}  // namespace
+
+bool remplacer_fichier(const std::filesystem::path& chemin, std::string_view contenu) {
+  const auto temporaire = nom_temporaire(chemin);
+  std::FILE* fichier = creer_exclusivement(temporaire);
+  if (!fichier) return false;
+  const bool ecrit = std::fwrite(contenu.data(), 1, contenu.size(), fichier) == contenu.size() &&
+                     pousser_sur_disque(fichier);
+  const bool ferme = std::fclose(fichier) == 0;
+  std::error_code erreur;
+  if (ecrit && ferme) {
+    std::filesystem::rename(temporaire, chemin, erreur);
+    if (!erreur) return true;
+  }
+  std::filesystem::remove(temporaire, erreur);
+  return false;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,42 @@
+#include "majs/preferences.h"
+
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <system_error>
+
+#include "main/configuration.h"
+#include "majs/fichier_atomique.h"
+
+namespace ostrel {
+
+std::optional<std::filesystem::path> chemin_preferences(const plateforme::Dossiers& dossiers) {
+  const auto dossier = dossiers.configuration();
+  if (!dossier) return std::nullopt;
+  return *dossier / configuration::IDENTIFIANT / "mises-a-jour.json";
+}
+
+bool lire_automatique(const plateforme::Dossiers& dossiers) {
+  const auto chemin = chemin_preferences(dossiers);
+  if (!chemin) return true;
+  std::ifstream fichier(*chemin, std::ios::binary);
+  const std::string texte{std::istreambuf_iterator<char>(fichier), {}};
+  // The parser refuses invalid UTF-8 as well as broken JSON.
+  const auto json = nlohmann::json::parse(texte, nullptr, false);
+  if (!json.is_object()) return true;
+  const auto valeur = json.find("automatique");
+  return !(valeur != json.end() && valeur->is_boolean() && !valeur->get<bool>());
+}
+
+bool basculer_automatique(const plateforme::Dossiers& dossiers) {
+  const bool nouveau = !lire_automatique(dossiers);
+  if (const auto chemin = chemin_preferences(dossiers)) {
+    std::error_code ignoree;
+    std::filesystem::create_directories(chemin->parent_path(), ignoree);
+    remplacer_fichier(*chemin, nlohmann::json{{"automatique", nouveau}}.dump());
+  }
+  return nouveau;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "doublures.h"
+#include "majs/preferences.h"
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DossiersConfiguration : public test::FauxDossiers {
+ public:
+  std::optional<fs::path> configuration() const override { return dossier; }
+  std::optional<fs::path> dossier;
+};
+
+// A real configuration folder, fresh for each test.
+class Preferences : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string modele = (fs::temp_directory_path() / "ostrel-majs-XXXXXX").string();
+    ASSERT_NE(mkdtemp(modele.data()), nullptr);
+    racine = modele;
+    dossiers.dossier = racine / "config";
+  }
+  void TearDown() override { fs::remove_all(racine); }
+
+  fs::path fichier() const { return racine / "config" / "app.zorvane.ostrel" / "mises-a-jour.json"; }
+  void ecrire(const std::string& contenu) const {
+    fs::create_directories(fichier().parent_path());
+    std::ofstream(fichier(), std::ios::binary) << contenu;
+  }
+  std::string lire() const {
+    std::ifstream flux(fichier(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(flux), {}};
+  }
+  // Nothing but the file is left in its folder (no temporary file).
+  std::vector<std::string> contenu_dossier() const {
+    std::vector<std::string> noms;
+    for (const auto& entree : fs::directory_iterator(fichier().parent_path()))
+      noms.push_back(entree.path().filename().string());
+    return noms;
+  }
+
+  fs::path racine;
+  DossiersConfiguration dossiers;
+};
+
+TEST(CheminPreferences, DossierDeConfigurationPlusIdentifiant) {
+  DossiersConfiguration dossiers;
+  EXPECT_EQ(chemin_preferences(dossiers), std::nullopt);
+  dossiers.dossier = "/home/u/.config";
+  EXPECT_EQ(chemin_preferences(dossiers), fs::path("/home/u/.config/app.zorvane.ostrel/mises-a-jour.json"));
+}
+
+TEST(CheminPreferences, SansDossierLaPreferenceEstActiveEtJamaisEcrite) {
+  DossiersConfiguration dossiers;
+  EXPECT_TRUE(lire_automatique(dossiers));
+  EXPECT_FALSE(basculer_automatique(dossiers));
+  EXPECT_FALSE(basculer_automatique(dossiers));
+}
+
+TEST_F(Preferences, SansFichierActivePuisLePremierBasculementEcritFalse) {
+  EXPECT_TRUE(lire_automatique(dossiers));
+  EXPECT_FALSE(basculer_automatique(dossiers));
+  EXPECT_EQ(lire(), R"({"automatique":false})");
+  EXPECT_FALSE(lire_automatique(dossiers));
+  EXPECT_TRUE(basculer_automatique(dossiers));
+  EXPECT_EQ(lire(), R"({"automatique":true})");
+  EXPECT_EQ(contenu_dossier(), std::vector<std::string>{"mises-a-jour.json"});
+}
+
+struct CasFichier {
+  std::string contenu;
+  bool automatique;
+};
+
+void PrintTo(const CasFichier& cas, std::ostream* flux) { *flux << testing::PrintToString(cas.contenu); }
+
+class LecturePreferences : public Preferences, public testing::WithParamInterface<CasFichier> {};
+
+// Each content reads as expected; the next toggle writes the opposite, compact, replacing
+// the whole file (other keys are not kept).
+TEST_P(LecturePreferences, LitPuisRemplaceLeFichier) {
+  ecrire(GetParam().contenu);
+  EXPECT_EQ(lire_automatique(dossiers), GetParam().automatique);
+  const bool nouveau = !GetParam().automatique;
+  EXPECT_EQ(basculer_automatique(dossiers), nouveau);
+  EXPECT_EQ(lire(), nouveau ? R"({"automatique":true})" : R"({"automatique":false})");
+  EXPECT_EQ(contenu_dossier(), std::vector<std::string>{"mises-a-jour.json"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contenus, LecturePreferences,
+    testing::Values(CasFichier{R"({"automatique":false})", false}, CasFichier{R"({"automatique":true})", true},
+                    CasFichier{" {\n  \"automatique\" : false\n}\n", false},
+                    CasFichier{R"({"autre":[1,2],"automatique":false})", false},
+                    CasFichier{R"({"automatique":"false"})", true}, CasFichier{R"({"automatique":0})", true},
+                    CasFichier{R"({"automatique":null})", true}, CasFichier{R"({"automatique":{}})", true},
+                    CasFichier{R"({"Automatique":false})", true}, CasFichier{"{}", true},
+                    CasFichier{"[false]", true}, CasFichier{"false", true}, CasFichier{"", true},
+                    CasFichier{"{\"automatique\":fal", true}, CasFichier{R"({"automatique":false} x)", true},
+                    CasFichier{"{\"automatique\":false,\"note\":\"\xff\"}", true},
+                    CasFichier{"{\"automatique\":false,\"note\":\"\xc3\x28\"}", true}));
+
+// With a file size limit of zero bytes, every write of a byte fails, even for root.
+[[noreturn]] void basculer_sans_pouvoir_ecrire(const plateforme::Dossiers& dossiers) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limite{0, 0};
+  setrlimit(RLIMIT_FSIZE, &limite);
+  bool toujours_false = true;
+  for (int clic = 0; clic < 3; ++clic) toujours_false = !basculer_automatique(dossiers) && toujours_false;
+  std::exit(toujours_false && lire_automatique(dossiers) ? 0 : 1);
+}
+
+// A write that fails part-way leaves the old file as it was: each toggle recomputes from it.
+TEST_F(Preferences, EcritureImpossibleLaisseLAncienFichier) {
+  const std::string ancien = R"({"automatique":true,"autre":1})";
+  ecrire(ancien);
+  EXPECT_EXIT(basculer_sans_pouvoir_ecrire(dossiers), testing::ExitedWithCode(0), "");
+  EXPECT_EQ(lire(), ancien);
+  EXPECT_EQ(contenu_dossier(), std::vector<std::string>{"mises-a-jour.json"});
+}
+
+// The configuration folder cannot be created (its parent is a regular file).
+TEST_F(Preferences, DossierImpossibleACreer) {
+  std::ofstream(racine / "fichier") << "x";
+  dossiers.dossier = racine / "fichier" / "config";
+  for (int clic = 0; clic < 3; ++clic) EXPECT_FALSE(basculer_automatique(dossiers));
+  EXPECT_TRUE(lire_automatique(dossiers));
+  std::ifstream flux(racine / "fichier");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(flux), {}), "x");
+}
+
+}  // namespace
+}  // namespace ostrel
