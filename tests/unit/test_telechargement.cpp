@@ -70,6 +70,12 @@ TEST_F(Telechargements, UnDossierDuMemeNomCompteCommePris) {
   EXPECT_EQ(telecharger("photos.zip"), dossier_ / "photos 1.zip");
 }
 
+TEST_F(Telechargements, UnDossierTelechargementsAbsentEstCree) {
+  f_.dossiers.dossier_telechargements = dossier_ / "pas encore là";
+  EXPECT_EQ(telecharger("/tmp/propose/rapport.pdf"), dossier_ / "pas encore là" / "rapport.pdf");
+  EXPECT_TRUE(fs::is_regular_file(dossier_ / "pas encore là" / "rapport.pdf"));
+}
+
 TEST(ChoisirDestination, SansDossierTelechargementsGardeLeDossierPropose) {
   const auto jamais = [](const fs::path&) { return false; };
   EXPECT_EQ(choisir_destination("/srv/propose/lettre.odt", std::nullopt, jamais), "/srv/propose/lettre.odt");

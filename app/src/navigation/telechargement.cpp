@@ -83,6 +83,12 @@ bool gerer_telechargement(Application& app, plateforme::EvenementTelechargement&
           std::error_code erreur;
           return std::filesystem::exists(p, erreur);
         });
+    // A Downloads folder named by the user's settings may not exist yet: the download
+    // would otherwise be lost.
+    if (evenement.destination.has_parent_path()) {
+      std::error_code erreur;
+      std::filesystem::create_directories(evenement.destination.parent_path(), erreur);
+    }
   } else if (evenement.succes && !evenement.destination.empty()) {
     app.ouvreur.reveler_fichier(evenement.destination);
   }
