@@ -163,10 +163,7 @@ def test_un_dorsal_qui_s_arrete_montre_son_code_et_reessayer_le_relance(lancer_o
     ostrel.attendre_adresse(tableau(ostrel))
 
 
-# Shell fault: `montrer` while the built-in page is still loading (here at once, from the start-up
-# step) runs its script in the document being replaced; the screen is lost and the opening screen
-# stays. Remove this mark once the window defers such scripts until the load has finished.
-@pytest.mark.xfail(reason="a screen shown while the built-in page loads is lost (script run in the outgoing document)")
+# The error screen is shown from the start-up step, while the built-in page is still loading.
 def test_sans_interpreteur_l_ecran_le_dit_et_reessayer_refait_la_verification(lancer_ostrel):
     texte = "Python embarqué introuvable : /nonexistent. L'application est incomplète : réinstalle-la."
     ostrel = lancer_ostrel(dorsal=Path("/nonexistent"))

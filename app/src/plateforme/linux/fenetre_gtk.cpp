@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <utility>
+
 #include "plateforme/linux/ui.h"
 
 namespace ostrel::plateforme_linux {
@@ -56,11 +58,21 @@ FenetreGtk::FenetreGtk(const plateforme::ReglagesFenetre& reglages, ContexteFene
   gtk_widget_show(GTK_WIDGET(vue_));
   connecter_signaux();
 
+  chargement_ = true;
   webkit_web_view_load_uri(vue_, reglages_.adresse_initiale.c_str());
   if (reglages_.visible) gtk_window_present(GTK_WINDOW(fenetre_));
 }
 
 void FenetreGtk::connecter_signaux() {
+  g_signal_connect(vue_, "load-changed", G_CALLBACK(+[](WebKitWebView* vue, WebKitLoadEvent evenement, gpointer soi) {
+                     auto* fenetre = static_cast<FenetreGtk*>(soi);
+                     fenetre->chargement_ = evenement != WEBKIT_LOAD_FINISHED;
+                     if (fenetre->chargement_) return;
+                     for (const auto& script : std::exchange(fenetre->scripts_en_attente_, {}))
+                       webkit_web_view_evaluate_javascript(vue, script.c_str(), static_cast<gssize>(script.size()),
+                                                           nullptr, nullptr, nullptr, nullptr, nullptr);
+                   }),
+                   this);
   g_signal_connect(vue_, "notify::uri", G_CALLBACK(+[](WebKitWebView* vue, GParamSpec*, gpointer soi) {
                      auto* fenetre = static_cast<FenetreGtk*>(soi);
                      const gchar* uri = webkit_web_view_get_uri(vue);
@@ -143,6 +155,10 @@ void FenetreGtk::charger(const std::string& adresse) {
 
 void FenetreGtk::executer_script(const std::string& script) {
   demander([this, script] {
+    if (chargement_) {
+      scripts_en_attente_.push_back(script);
+      return;
+    }
     webkit_web_view_evaluate_javascript(vue_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
                                         nullptr, nullptr, nullptr, nullptr);
   });

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "plateforme/fenetre.h"
 
@@ -54,6 +55,9 @@ class FenetreGtk final : public plateforme::Fenetre {
   GtkWidget* fenetre_ = nullptr;
   WebKitWebView* vue_ = nullptr;
   bool detruite_ = false;  // UI thread only
+  // UI thread only: a page is loading; scripts asked for meanwhile wait for it.
+  bool chargement_ = false;
+  std::vector<std::string> scripts_en_attente_;
 
   mutable std::mutex mutex_adresse_;
   std::optional<std::string> adresse_;
