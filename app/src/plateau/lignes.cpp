@@ -1,5 +1,7 @@
 #include "plateau/lignes.h"
 
+#include "superviseur/membres.h"
+
 #include <cstdint>
 #include <utility>
 
@@ -8,25 +10,6 @@ namespace ostrel {
 namespace {
 
 using nlohmann::json;
-
-// `objet` may be null or not an object: the member is then absent.
-const json* membre(const json* objet, const char* nom) {
-  if (objet == nullptr || !objet->is_object()) return nullptr;
-  const auto it = objet->find(nom);
-  return it == objet->end() ? nullptr : &*it;
-}
-
-// A text member counts only if it is a JSON string, a flag only if it is true.
-std::optional<std::string> texte(const json* objet, const char* nom) {
-  const json* valeur = membre(objet, nom);
-  if (valeur == nullptr || !valeur->is_string()) return std::nullopt;
-  return valeur->get<std::string>();
-}
-
-bool drapeau(const json* objet, const char* nom) {
-  const json* valeur = membre(objet, nom);
-  return valeur != nullptr && valeur->is_boolean() && valeur->get<bool>();
-}
 
 // Only a number written without fraction or exponent parses as a JSON integer.
 std::string ligne_trancher(const json* a_trancher) {
@@ -43,7 +26,7 @@ struct EtatVm {
 
 EtatVm etat_vm(const json* vm) {
   if (vm == nullptr || vm->is_null()) return {"pas encore créée", false};
-  const std::string statut = texte(vm, "statut").value_or("absente");
+  const std::string statut = membre_texte(*vm, "statut").value_or("absente");
   if (statut == "Running") return {"démarrée", true};
   if (statut == "Stopped") return {"arrêtée", false};
   if (statut == "absente") return {"pas encore créée", false};
@@ -53,19 +36,19 @@ EtatVm etat_vm(const json* vm) {
 }  // namespace
 
 void afficher_etat(Plateau& plateau, Superviseur& superviseur, const json& evenement) {
-  if (const json* passage = membre(&evenement, "passage"))
-    plateau.i_passage.libelle(texte(passage, "texte").value_or(""));
+  if (const json* passage = membre(evenement, "passage"))
+    plateau.i_passage.libelle(membre_texte(*passage, "texte").value_or(""));
 
-  plateau.i_trancher.libelle(ligne_trancher(membre(&evenement, "a_trancher")));
+  plateau.i_trancher.libelle(ligne_trancher(membre(evenement, "a_trancher")));
 
-  const json* claude = membre(&evenement, "claude");
-  const std::string nom = texte(claude, "nom").value_or("Claude");
-  const bool connecte = drapeau(claude, "connecte");
+  const json* claude = membre_objet(evenement, "claude");
+  const std::string nom = (claude ? membre_texte(*claude, "nom") : std::nullopt).value_or("Claude");
+  const bool connecte = claude && membre_drapeau(*claude, "connecte");
   plateau.i_ia.libelle(nom + " : " + (connecte ? "connecté" : "pas connecté"));
   plateau.connexion.libelle((connecte ? "Se reconnecter à " : "Se connecter à ") + nom + "…");
 
-  const bool distant = texte(&evenement, "mode") == "distant";
-  const EtatVm vm = etat_vm(membre(&evenement, "vm"));
+  const bool distant = membre_texte(evenement, "mode") == "distant";
+  const EtatVm vm = etat_vm(membre(evenement, "vm"));
   plateau.i_vm.libelle(distant ? "Machine virtuelle : " + vm.texte : "");
   plateau.vm_demarree.ecrire(vm.demarree);
   plateau.vm.libelle(vm.demarree ? "Arrêter la machine virtuelle" : "Démarrer la machine virtuelle");

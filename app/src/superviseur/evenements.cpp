@@ -2,47 +2,30 @@
 
 #include "navigation/navigation.h"
 #include "navigation/url.h"
+#include "superviseur/membres.h"
 
 namespace ostrel {
 namespace {
 
 using json = nlohmann::json;
 
-// The member rule: a member counts only with the type it is read as.
-std::optional<std::string> texte(const json& objet, const char* nom) {
-  if (!objet.is_object()) return std::nullopt;
-  const auto membre = objet.find(nom);
-  if (membre == objet.end() || !membre->is_string()) return std::nullopt;
-  return membre->get<std::string>();
-}
-
-const json* sous_objet(const json& objet, const char* nom) {
-  const auto membre = objet.find(nom);
-  return membre != objet.end() && membre->is_object() ? &*membre : nullptr;
-}
-
-bool drapeau(const json& objet, const char* nom) {
-  const auto membre = objet.find(nom);
-  return membre != objet.end() && membre->is_boolean() && membre->get<bool>();
-}
-
 void etat(const Supervision& supervision, const json& evenement) {
   Superviseur& superviseur = *supervision.superviseur;
-  if (const json* claude = sous_objet(evenement, "claude")) {
-    if (auto id = texte(*claude, "id"); id && !id->empty()) superviseur.ia_id.ecrire(*id);
-    if (auto nom = texte(*claude, "nom"); nom && !nom->empty()) superviseur.ia_nom.ecrire(*nom);
+  if (const json* claude = membre_objet(evenement, "claude")) {
+    if (auto id = membre_texte(*claude, "id"); id && !id->empty()) superviseur.ia_id.ecrire(*id);
+    if (auto nom = membre_texte(*claude, "nom"); nom && !nom->empty()) superviseur.ia_nom.ecrire(*nom);
   }
-  if (auto mode = texte(evenement, "mode")) superviseur.mode.ecrire(*mode);
-  const auto vm = evenement.find("vm");
-  if (vm == evenement.end() || vm->is_null())
+  if (auto mode = membre_texte(evenement, "mode")) superviseur.mode.ecrire(*mode);
+  const auto* vm = membre(evenement, "vm");
+  if (!vm || vm->is_null())
     superviseur.vm.ecrire(std::nullopt);
   else
-    superviseur.vm.ecrire(texte(*vm, "statut").value_or("absente"));
+    superviseur.vm.ecrire(membre_texte(*vm, "statut").value_or("absente"));
   supervision.sorties->afficher_etat(evenement);
 }
 
 void occupe(const Supervision& supervision, const json& evenement) {
-  const auto titre = texte(evenement, "titre");
+  const auto titre = membre_texte(evenement, "titre");
   supervision.superviseur->en_cours.ecrire(titre);
   supervision.sorties->maj_en_cours(titre, std::nullopt);
 }
@@ -51,30 +34,30 @@ void etape(const Supervision& supervision, const json& evenement) {
   // The title is read and the line updated under the one lock, so a concurrent "occupe"
   // cannot slip in between.
   supervision.superviseur->en_cours.avec([&](const std::optional<std::string>& titre) {
-    supervision.sorties->maj_en_cours(titre, texte(evenement, "texte"));
+    supervision.sorties->maj_en_cours(titre, membre_texte(evenement, "texte"));
   });
 }
 
 void message(const Supervision& supervision, const json& evenement) {
   if (supervision.superviseur->arret_demande) return;
-  supervision.sorties->maj_message(texte(evenement, "texte").value_or(""));
+  supervision.sorties->maj_message(membre_texte(evenement, "texte").value_or(""));
 }
 
 void tableau(const Supervision& supervision, const json& evenement) {
   Superviseur& superviseur = *supervision.superviseur;
-  if (drapeau(evenement, "pret")) {
+  if (membre_drapeau(evenement, "pret")) {
     superviseur.pret.exchange(true);
-    supervision.sorties->naviguer(texte(evenement, "entree").value_or(adresse_tableau(superviseur.port)));
+    supervision.sorties->naviguer(membre_texte(evenement, "entree").value_or(adresse_tableau(superviseur.port)));
   } else {
     superviseur.pret.exchange(false);
     supervision.sorties->montrer(
-        "erreur", texte(evenement, "erreur").value_or("Le tableau de bord ne répond pas."),
+        "erreur", membre_texte(evenement, "erreur").value_or("Le tableau de bord ne répond pas."),
         std::nullopt);
   }
 }
 
 void page(const Supervision& supervision, const json& evenement) {
-  const auto chemin = texte(evenement, "page");
+  const auto chemin = membre_texte(evenement, "page");
   if (!supervision.superviseur->pret || !chemin) return;
   supervision.sorties->naviguer(adresse_tableau(supervision.superviseur->port) + *chemin);
 }
@@ -83,7 +66,7 @@ void arret(const Supervision& supervision, const json& evenement) {
   supervision.sorties->afficher_fenetre();
   supervision.sorties->montrer(
       "arret", "Arrêt de la machine virtuelle…",
-      drapeau(evenement, "passage_interrompu")
+      membre_drapeau(evenement, "passage_interrompu")
           ? "Le passage en cours est interrompu : il reprendra au prochain lancement."
           : "Cela prend quelques secondes, deux minutes au plus.");
 }
@@ -116,7 +99,7 @@ void traiter_ligne(const Supervision& supervision, std::string_view ligne) {
   // The JSON reader would skip a leading byte order mark, which is not JSON.
   if (ligne.starts_with("\xEF\xBB\xBF")) return;
   const json evenement = json::parse(ligne, nullptr, /*allow_exceptions=*/false);
-  const auto genre = texte(evenement, "evenement");
+  const auto genre = membre_texte(evenement, "evenement");
   if (!genre) return;
   for (const auto& connu : GENRES)
     if (connu.nom == *genre) return connu.traiter(supervision, evenement);
