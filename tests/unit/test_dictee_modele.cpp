@@ -125,6 +125,7 @@ void renommer(std::string& octets, const std::string& ancien, const std::string&
   octets.replace(position, ancien.size(), nouveau);
 }
 
+constexpr std::size_t POSITION_N_AUDIO_LAYER = 4 + 4 * 4;
 constexpr std::size_t POSITION_FTYPE = 4 + 10 * 4;
 
 const Avarie AVARIES[] = {
@@ -140,6 +141,7 @@ const Avarie AVARIES[] = {
     {"dernier_octet_manquant", [](auto& m) { tronquer(m.octets, m.octets.size() - 1); }},
     {"mauvaise_magie", [](auto& m) { m.octets[0] ^= 0x20; }},
     {"type_de_poids_inconnu", [](auto& m) { poser_entier(m.octets, POSITION_FTYPE, 5); }},
+    {"couches_innombrables", [](auto& m) { poser_entier(m.octets, POSITION_N_AUDIO_LAYER, INT32_MAX); }},
     {"poids_tout_f32", [](auto& m) { poser_entier(m.octets, POSITION_FTYPE, GGML_FTYPE_ALL_F32); }},
     {"type_de_tenseur_retire", [](auto& m) { poser_entier(m.octets, m.debuts_tenseurs[4] + 8, 4); }},
     {"type_de_tenseur_hors_limites", [](auto& m) { poser_entier(m.octets, m.debuts_tenseurs[4] + 8, 1000); }},

@@ -134,7 +134,8 @@ std::string couche(const char* modele, int i) {
 std::vector<TenseurAttendu> tenseurs_attendus(const Hyperparametres& h) {
   if (h.ftype < 0 || !type_poids_pris_en_charge(h.ftype % GGML_QNT_VERSION_FACTOR) || !tous_positifs(h) ||
       h.n_audio_state != h.n_text_state || h.n_audio_state % h.n_audio_head != 0 ||
-      h.n_text_state % h.n_text_head != 0 || h.n_vocab < N_VOCAB_MINIMUM) {
+      h.n_text_state % h.n_text_head != 0 || h.n_vocab < N_VOCAB_MINIMUM ||
+      h.n_audio_layer > COUCHES_MAXIMUM || h.n_text_layer > COUCHES_MAXIMUM) {
     return {};
   }
   const ggml_type w = ggml_ftype_to_ggml_type(static_cast<ggml_ftype>(h.ftype % GGML_QNT_VERSION_FACTOR));

@@ -66,6 +66,10 @@ inline constexpr std::int32_t N_FFT_FILTRES = 201;
 // Special and timestamp tokens end there: smaller vocabularies index past the logits.
 inline constexpr std::int32_t N_VOCAB_MINIMUM = 51864;
 
+// Bounds the list of tensors built from a header before any data is seen (whisper's largest
+// models have 32 layers a side).
+inline constexpr std::int32_t COUCHES_MAXIMUM = 256;
+
 // A weight tensor as whisper.cpp allocates it for given hyperparameters: the file must hold
 // each one exactly once, with this name, shape and ggml type.
 struct TenseurAttendu {
