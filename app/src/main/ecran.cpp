@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "main/configuration.h"
 #include "navigation/navigation.h"
 
 namespace ostrel {
@@ -46,7 +47,7 @@ void montrer(Application& app, std::string_view ecran, std::string_view texte,
   if (adresse && !est_tableau(*adresse))
     fenetre->executer_script("window.montrer && window.montrer(" + message + ")");
   else
-    fenetre->charger(app.coquille.adresse_ressource("/index.html", "m=" + encoder_formulaire(message)));
+    fenetre->charger(app.coquille.adresse_ressource(configuration::PAGE_ECRAN, "m=" + encoder_formulaire(message)));
 }
 
 }  // namespace ostrel
