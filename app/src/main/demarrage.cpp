@@ -102,8 +102,7 @@ std::optional<std::string> preparer(Application& app, const std::vector<std::str
     app.liens.abonner([&app](const std::vector<std::string>& adresses) { sur_lien(app, adresses); });
 
     const bool cache = demande_demarrage_cache(arguments);
-    const std::uint16_t port = app.etats.etat<Superviseur>()->port;
-    app.coquille.creer_fenetre(reglages_principale(app, port, cache));
+    app.coquille.creer_fenetre(reglages_principale(app, superviseur->port, cache));
 
     auto plateau = construire_plateau(app.fabrique_plateau, *superviseur, actions_plateau(app), false, false);
     app.etats.gerer(plateau);

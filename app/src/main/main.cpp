@@ -70,8 +70,8 @@ class SansInstallateur final : public plateforme::Installateur {
 }  // namespace
 
 int main(int argc, char** argv) {
-  plateforme_linux::CoquilleGtk coquille(argc, argv, std::string(configuration::IDENTIFIANT));
   plateforme_linux::OuvreurLinux ouvreur;
+  plateforme_linux::CoquilleGtk coquille(argc, argv, std::string(configuration::IDENTIFIANT), ouvreur);
   plateforme_linux::DossiersLinux dossiers;
   plateforme_linux::FabriquePlateauLinux fabrique_plateau;
   SansInstallateur installateur;

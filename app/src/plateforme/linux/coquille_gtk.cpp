@@ -74,8 +74,8 @@ void repondre(WebKitURISchemeRequest* requete, guint statut, const std::string& 
 
 }  // namespace
 
-CoquilleGtk::CoquilleGtk(int argc, char** argv, std::string identifiant)
-    : arguments_(argv, argv + argc), identifiant_(std::move(identifiant)) {
+CoquilleGtk::CoquilleGtk(int argc, char** argv, std::string identifiant, plateforme::Ouvreur& ouvreur)
+    : arguments_(argv, argv + argc), identifiant_(std::move(identifiant)), ouvreur_(ouvreur) {
 #ifdef OSTREL_WEBDRIVER
   for (const auto& argument : arguments_)
     if (argument == "--automation") automatisation_ = true;
@@ -202,9 +202,7 @@ plateforme::Fenetre& CoquilleGtk::creer_fenetre(const plateforme::ReglagesFenetr
   contexte.script_invocation = script_invocation();
   contexte.automatisation = automatisation_;
   contexte.sur_fermeture = gestionnaires_.sur_fermeture;
-  contexte.ouvrir_ailleurs = [](const std::string& adresse) {
-    g_app_info_launch_default_for_uri_async(adresse.c_str(), nullptr, nullptr, nullptr, nullptr);
-  };
+  contexte.ouvrir_ailleurs = [this](const std::string& adresse) { ouvreur_.ouvrir_adresse(adresse); };
   auto fenetre = std::make_unique<FenetreGtk>(reglages, std::move(contexte));
   std::lock_guard verrou(mutex_fenetres_);
   fenetres_.push_back(std::move(fenetre));

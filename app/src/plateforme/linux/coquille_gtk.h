@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plateforme/coquille.h"
+#include "plateforme/ouvreur.h"
 
 typedef struct _GtkApplication GtkApplication;
 typedef struct _GApplicationCommandLine GApplicationCommandLine;
@@ -30,7 +31,8 @@ struct Ressource {
 // "ostrel-ipc" scheme, whose Origin header names the calling frame.
 class CoquilleGtk final : public plateforme::Coquille, public plateforme::LiensProfonds {
  public:
-  CoquilleGtk(int argc, char** argv, std::string identifiant);
+  // `ouvreur` takes the links that ask for a new window: there is only one.
+  CoquilleGtk(int argc, char** argv, std::string identifiant, plateforme::Ouvreur& ouvreur);
   ~CoquilleGtk() override;
 
   void ajouter_ressource(std::string chemin, Ressource ressource);
@@ -56,6 +58,7 @@ class CoquilleGtk final : public plateforme::Coquille, public plateforme::LiensP
 
   std::vector<std::string> arguments_;
   std::string identifiant_;
+  plateforme::Ouvreur& ouvreur_;
   GtkApplication* application_ = nullptr;
   WebKitWebContext* contexte_ = nullptr;
   bool automatisation_ = false;
