@@ -14,7 +14,7 @@
 
 #include "dictee/format_modele.h"
 #include "dictee/modele.h"
-#include "dictee/texte_utf8.h"
+#include "main/texte_utf8.h"
 #include "dictee/transcription.h"
 #include "outils/modele_synthetique.h"
 

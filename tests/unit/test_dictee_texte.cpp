@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dictee/texte_utf8.h"
+#include "main/texte_utf8.h"
 #include "dictee/transcription.h"
 
 namespace ostrel {

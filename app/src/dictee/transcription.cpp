@@ -5,7 +5,7 @@
 #include <memory>
 #include <thread>
 
-#include "dictee/texte_utf8.h"
+#include "main/texte_utf8.h"
 
 namespace ostrel {
 

@@ -4,46 +4,12 @@
 #include <string_view>
 #include <system_error>
 
+#include "main/texte_utf8.h"
+
 namespace ostrel {
 namespace {
 
-bool est_utf8_valide(std::string_view texte) {
-  std::size_t i = 0;
-  while (i < texte.size()) {
-    const auto c = static_cast<unsigned char>(texte[i]);
-    std::size_t suite = 0;
-    char32_t point = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if (c >= 0xc2 && c <= 0xdf) {
-      suite = 1;
-      point = c & 0x1f;
-    } else if (c >= 0xe0 && c <= 0xef) {
-      suite = 2;
-      point = c & 0x0f;
-    } else if (c >= 0xf0 && c <= 0xf4) {
-      suite = 3;
-      point = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + suite >= texte.size()) return false;
-    for (std::size_t k = 1; k <= suite; ++k) {
-      const auto o = static_cast<unsigned char>(texte[i + k]);
-      if ((o & 0xc0) != 0x80) return false;
-      point = (point << 6) | (o & 0x3f);
-    }
-    // Overlong forms, UTF-16 surrogates and code points past U+10FFFF.
-    if ((suite == 2 && point < 0x800) || (suite == 3 && point < 0x10000) ||
-        (point >= 0xd800 && point <= 0xdfff) || point > 0x10ffff)
-      return false;
-    i += suite + 1;
-  }
-  return true;
-}
-
-bool est_unicode(const std::filesystem::path& chemin) { return est_utf8_valide(chemin.native()); }
+bool est_unicode(const std::filesystem::path& chemin) { return est_utf8(chemin.native()); }
 
 }  // namespace
 

@@ -1,38 +1,8 @@
 #include "superviseur/lignes.h"
 
-namespace ostrel {
+#include "main/texte_utf8.h"
 
-bool est_utf8(std::string_view octets) {
-  std::size_t i = 0;
-  while (i < octets.size()) {
-    const auto o = static_cast<unsigned char>(octets[i]);
-    std::size_t suite;
-    unsigned char min = 0x80, max = 0xBF;  // allowed range of the second byte
-    if (o < 0x80) {
-      ++i;
-      continue;
-    } else if (o >= 0xC2 && o <= 0xDF) {
-      suite = 1;
-    } else if (o >= 0xE0 && o <= 0xEF) {
-      suite = 2;
-      if (o == 0xE0) min = 0xA0;  // overlong
-      if (o == 0xED) max = 0x9F;  // surrogates
-    } else if (o >= 0xF0 && o <= 0xF4) {
-      suite = 3;
-      if (o == 0xF0) min = 0x90;  // overlong
-      if (o == 0xF4) max = 0x8F;  // above U+10FFFF
-    } else {
-      return false;
-    }
-    if (octets.size() - i <= suite) return false;
-    for (std::size_t k = 1; k <= suite; ++k) {
-      const auto c = static_cast<unsigned char>(octets[i + k]);
-      if (c < (k == 1 ? min : 0x80) || c > (k == 1 ? max : 0xBF)) return false;
-    }
-    i += suite + 1;
-  }
-  return true;
-}
+namespace ostrel {
 
 std::nullopt_t LignesSortie::abandonner() {
   fini_ = true;

@@ -11,10 +11,6 @@ namespace ostrel {
 
 inline constexpr std::size_t TAILLE_LECTURE = 8192;
 
-// Whether the bytes are well-formed UTF-8 (no overlong form, surrogate or code point
-// above U+10FFFF).
-bool est_utf8(std::string_view octets);
-
 // Cuts the back end's output into lines of any length, read in blocks of TAILLE_LECTURE.
 class LignesSortie {
  public:

@@ -5,6 +5,9 @@
 
 namespace ostrel {
 
+// The bytes are well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
+bool est_utf8(std::string_view octets);
+
 // The bytes read as UTF-8, each maximal invalid subsequence replaced by U+FFFD.
 std::string vers_utf8_valide(std::string_view octets);
 

@@ -1,4 +1,4 @@
-#include "dictee/texte_utf8.h"
+#include "main/texte_utf8.h"
 
 #include <cstdint>
 
@@ -43,9 +43,31 @@ char32_t premier_point(std::string_view texte) {
   return c;
 }
 
+// Length of the well-formed sequence starting at `i`, or 0 when it is not one.
+std::size_t sequence_valide(std::string_view octets, std::size_t i) {
+  const auto tete = static_cast<unsigned char>(octets[i]);
+  if (tete < 0x80) return 1;
+  const Sequence s = sequence(tete);
+  if (s.longueur == 0 || octets.size() - i < static_cast<std::size_t>(s.longueur)) return 0;
+  for (int k = 1; k < s.longueur; ++k) {
+    const auto octet = static_cast<unsigned char>(octets[i + static_cast<std::size_t>(k)]);
+    if (octet < (k == 1 ? s.bas : 0x80) || octet > (k == 1 ? s.haut : 0xBF)) return 0;
+  }
+  return static_cast<std::size_t>(s.longueur);
+}
+
 std::size_t longueur_point(unsigned char tete) { return tete < 0x80 ? 1 : static_cast<std::size_t>(sequence(tete).longueur); }
 
 }  // namespace
+
+bool est_utf8(std::string_view octets) {
+  for (std::size_t i = 0; i < octets.size();) {
+    const std::size_t longueur = sequence_valide(octets, i);
+    if (longueur == 0) return false;
+    i += longueur;
+  }
+  return true;
+}
 
 std::string vers_utf8_valide(std::string_view octets) {
   std::string texte;
