@@ -101,6 +101,7 @@ class FabriquePlateauInterdite : public plateforme::FabriquePlateau {
 
 class InstallateurInterdit : public plateforme::Installateur {
  public:
+  std::span<const std::string_view> cles_plateforme() const override { return {}; }
   std::optional<std::string> verifier(std::span<const std::uint8_t>, const std::string&) override {
     return "interdit";
   }
@@ -108,7 +109,6 @@ class InstallateurInterdit : public plateforme::Installateur {
                                        const plateforme::DescriptionMiseAJour&) override {
     return "interdit";
   }
-  void redemarrer() override {}
 };
 
 // An application handle over the doubles above.

@@ -10,6 +10,7 @@ using Appels = std::vector<std::string>;
 // Records, in one sequence with the exit requests, what is asked of the updater.
 class InstallateurEnregistre final : public plateforme::Installateur {
  public:
+  std::span<const std::string_view> cles_plateforme() const override { return {}; }
   std::optional<std::string> verifier(std::span<const std::uint8_t> paquet, const std::string& signature) override {
     appels.push_back("verifier " + std::string(paquet.begin(), paquet.end()) + " " + signature);
     return echec_verification;
@@ -19,7 +20,6 @@ class InstallateurEnregistre final : public plateforme::Installateur {
     appels.push_back("installer " + std::string(paquet.begin(), paquet.end()) + " " + description.version);
     return echec_installation;
   }
-  void redemarrer() override { appels.push_back("redemarrer"); }
 
   std::optional<std::string> echec_verification;
   std::optional<std::string> echec_installation;
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
     Issues, TerminerAvecMiseAJour,
     testing::Values(
         CasInstallation{"installee", std::nullopt, std::nullopt,
-                        {"verifier PQ SIG", "installer PQ 0.7.0", "redemarrer", "quitter 0"}},
+                        {"verifier PQ SIG", "installer PQ 0.7.0", "quitter 0"}},
         CasInstallation{"signature_fausse", "The signature verification failed", std::nullopt,
                         {"verifier PQ SIG", "quitter 0"}},
         CasInstallation{"installation_impossible", std::nullopt, "Permission denied",
@@ -85,7 +85,7 @@ TEST(Terminer, DeuxFoisInstalleAuPlusUneFois) {
   banc.terminer();
   banc.terminer();
   EXPECT_EQ(banc.installateur.appels,
-            (Appels{"verifier PQ SIG", "installer PQ 0.7.0", "redemarrer", "quitter 0", "quitter 0"}));
+            (Appels{"verifier PQ SIG", "installer PQ 0.7.0", "quitter 0", "quitter 0"}));
 }
 
 }  // namespace

@@ -58,13 +58,13 @@ Description construire_description() {
 // No updater in this build yet: nothing is ever held for installation.
 class SansInstallateur final : public plateforme::Installateur {
  public:
+  std::span<const std::string_view> cles_plateforme() const override { return {}; }
   std::optional<std::string> verifier(std::span<const std::uint8_t>, const std::string&) override {
     return "no updater in this build";
   }
   std::optional<std::string> installer(std::span<const std::uint8_t>, const plateforme::DescriptionMiseAJour&) override {
     return "no updater in this build";
   }
-  void redemarrer() override {}
 };
 
 }  // namespace

@@ -9,9 +9,9 @@ void terminer(Superviseur& superviseur, MajEnAttente& maj_en_attente,
   maj_en_attente.avec([&](std::optional<MiseAJourTenue>& tenue) {
     const auto maj = std::exchange(tenue, std::nullopt);
     if (!maj) return;
-    if (installateur.verifier(maj->paquet, maj->description.signature)) return;
-    if (installateur.installer(maj->paquet, maj->description)) return;
-    installateur.redemarrer();
+    // The package's installer takes over from here: nothing is restarted.
+    if (!installateur.verifier(maj->paquet, maj->description.signature))
+      installateur.installer(maj->paquet, maj->description);
   });
   quitter(0);
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace ostrel::plateforme {
 
@@ -21,15 +22,16 @@ struct DescriptionMiseAJour {
 class Installateur {
  public:
   virtual ~Installateur() = default;
+  // Keys of the release manifest's "platforms" object that name this build's package, in
+  // order of preference.
+  virtual std::span<const std::string_view> cles_plateforme() const = 0;
   // Checks the package against its signature: the failure text, or nothing when it holds.
   virtual std::optional<std::string> verifier(std::span<const std::uint8_t> paquet,
                                               const std::string& signature) = 0;
-  // Writes the package to a temporary place and starts it. May end this process; when it
-  // returns, the failure text or nothing on success.
+  // Writes the package to a private temporary place and starts its installer, which takes
+  // over: the application then ends. The failure text, or nothing once the installer started.
   virtual std::optional<std::string> installer(std::span<const std::uint8_t> paquet,
                                                const DescriptionMiseAJour& description) = 0;
-  // Starts the application again with the same command line.
-  virtual void redemarrer() = 0;
 };
 
 }  // namespace ostrel::plateforme
