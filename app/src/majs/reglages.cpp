@@ -1,0 +1,8 @@
+#include "majs/reglages.h"
+
+namespace ostrel {
+
+const std::string_view URL_MANIFESTE = OSTREL_URL_MANIFESTE;
+const std::string_view CLE_PUBLIQUE_MAJ = OSTREL_CLE_PUBLIQUE_MAJ;
+
+}  // namespace ostrel
