@@ -111,6 +111,42 @@ class InstallateurInterdit : public plateforme::Installateur {
   }
 };
 
+class ClientHttpInterdit : public plateforme::ClientHttp {
+ public:
+  std::variant<std::unique_ptr<plateforme::ReponseHttp>, std::string> envoyer(const plateforme::RequeteHttp&) override {
+    return std::string("interdit");
+  }
+};
+
+class DialoguesInterdits : public plateforme::Dialogues {
+ public:
+  void informer(const std::string&, const std::string&) override { throw std::logic_error("pas de dialogue"); }
+  bool demander(const std::string&, const std::string&, const std::string&, const std::string&) override {
+    throw std::logic_error("pas de dialogue");
+  }
+};
+
+// Opening at login as a flag that can be made to fail.
+class FausseOuverture : public plateforme::OuvertureConnexion {
+ public:
+  std::variant<bool, std::string> est_inscrite() const override {
+    if (lecture_impossible) return std::string("illisible");
+    return inscrite;
+  }
+  std::optional<std::string> inscrire() override { return changer(true); }
+  std::optional<std::string> desinscrire() override { return changer(false); }
+
+  bool inscrite = false;
+  bool lecture_impossible = false;
+  std::optional<std::string> echec;
+
+ private:
+  std::optional<std::string> changer(bool valeur) {
+    if (!echec) inscrite = valeur;
+    return echec;
+  }
+};
+
 // An application handle over the doubles above.
 struct FausseApplication {
   FausseCoquille coquille;
@@ -119,7 +155,11 @@ struct FausseApplication {
   FauxDossiers dossiers;
   FabriquePlateauInterdite fabrique_plateau;
   InstallateurInterdit installateur;
-  Application app{coquille, liens, ouvreur, dossiers, fabrique_plateau, installateur, nullptr, {}};
+  ClientHttpInterdit http;
+  DialoguesInterdits dialogues;
+  FausseOuverture ouverture_connexion;
+  Application app{coquille, liens,     ouvreur,   dossiers,           fabrique_plateau,
+                  installateur, http, dialogues, ouverture_connexion, nullptr,          {}};
 };
 
 }  // namespace ostrel::test

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "doublures.h"
 #include "plateau/actions.h"
 #include "plateau/lignes.h"
 #include "test_plateau_double.h"
@@ -16,12 +17,19 @@ using plateforme::EvenementIcone;
 using test::BancPlateau;
 using Journal = std::vector<std::string>;
 
-ActionsPlateau actions_notees(Journal& journal) {
+ActionsPlateau actions_notees(Journal& journal, plateforme::OuvertureConnexion& ouverture) {
   return {
       .afficher_fenetre = [&journal] { journal.push_back("afficher_fenetre"); },
       .naviguer = [&journal](const std::string& adresse) { journal.push_back("naviguer " + adresse); },
       .arreter = [&journal] { journal.push_back("arreter"); },
       .envoyer = [&journal](const json& ordre) { journal.push_back("envoyer " + ordre.dump()); },
+      .rechercher_mises_a_jour = [&journal] { journal.push_back("rechercher_mises_a_jour"); },
+      .basculer_automatique =
+          [&journal] {
+            journal.push_back("basculer_automatique");
+            return false;
+          },
+      .ouverture_connexion = ouverture,
   };
 }
 
@@ -46,6 +54,7 @@ TEST(PlateauMenu, ChaqueActionEtSesConditions) {
        {"afficher_fenetre", "naviguer http://localhost:9001/?connexion=a b&c/é"}},
       {"passage", false, "claude", 8775, {R"(envoyer {"ordre":"passage"})"}},
       {"quitter", true, "claude", 8775, {"arreter"}},
+      {"majs", false, "claude", 8775, {"rechercher_mises_a_jour"}},
       // Status lines, unknown ids and near-misses do nothing.
       {"i-passage", true, "claude", 8775, {}},
       {"i-message", true, "claude", 8775, {}},
@@ -60,7 +69,8 @@ TEST(PlateauMenu, ChaqueActionEtSesConditions) {
     banc.superviseur.port = c.port;
     banc.superviseur.ia_id.ecrire(c.ia_id);
     Journal journal;
-    sur_menu(*banc.plateau, banc.superviseur, actions_notees(journal), c.id);
+    test::FausseOuverture ouverture;
+    sur_menu(*banc.plateau, banc.superviseur, actions_notees(journal, ouverture), c.id);
     EXPECT_EQ(journal, c.attendu) << "\"" << c.id << "\" pret=" << c.pret;
   }
 }
@@ -68,7 +78,8 @@ TEST(PlateauMenu, ChaqueActionEtSesConditions) {
 TEST(PlateauMenu, OrdreVmSuitLeDernierEtat) {
   BancPlateau banc;
   Journal journal;
-  const auto actions = actions_notees(journal);
+  test::FausseOuverture ouverture;
+  const auto actions = actions_notees(journal, ouverture);
   const auto vm = [&] { sur_menu(*banc.plateau, banc.superviseur, actions, "vm"); };
   const auto etat = [&](const char* texte) {
     afficher_etat(*banc.plateau, banc.superviseur, json::parse(texte));
@@ -81,6 +92,59 @@ TEST(PlateauMenu, OrdreVmSuitLeDernierEtat) {
   vm();
   EXPECT_EQ(journal, (Journal{R"(envoyer {"ordre":"vm_demarrer"})", R"(envoyer {"ordre":"vm_arreter"})",
                               R"(envoyer {"ordre":"vm_demarrer"})"}));
+}
+
+TEST(PlateauMenu, MajsAutoCocheLaNouvelleValeur) {
+  BancPlateau banc;
+  Journal journal;
+  test::FausseOuverture ouverture;
+  auto actions = actions_notees(journal, ouverture);
+  bool preference = true;
+  actions.basculer_automatique = [&preference] { return preference = !preference; };
+  const auto coche = [&] { return banc.icone->elements.at("majs-auto").coche; };
+
+  sur_menu(*banc.plateau, banc.superviseur, actions, "majs-auto");
+  EXPECT_FALSE(coche());
+  sur_menu(*banc.plateau, banc.superviseur, actions, "majs-auto");
+  EXPECT_TRUE(coche());
+}
+
+struct CasOuverture {
+  const char* nom;
+  bool inscrite;
+  bool lecture_impossible;
+  std::optional<std::string> echec;
+  bool inscrite_apres;
+  bool coche_apres;
+  const char* message;
+};
+
+TEST(PlateauMenu, OuvertureBasculeEtCocheCeQuiEst) {
+  const CasOuverture cas[] = {
+      {"ajoute", false, false, std::nullopt, true, true, ""},
+      {"retire", true, false, std::nullopt, false, false, ""},
+      // An unreadable state counts as not registered: the registration is added, and the
+      // tick, which cannot be read either, is off.
+      {"illisible", false, true, std::nullopt, true, false, ""},
+      {"ajout refusé", false, false, "dossier en lecture seule", false, false,
+       "Ouverture à la connexion impossible : dossier en lecture seule"},
+      {"retrait refusé", true, false, "fichier verrouillé", true, true,
+       "Ouverture à la connexion impossible : fichier verrouillé"},
+  };
+  for (const auto& c : cas) {
+    BancPlateau banc;
+    banc.icone->changer_coche("ouverture", c.inscrite);
+    Journal journal;
+    test::FausseOuverture ouverture;
+    ouverture.inscrite = c.inscrite;
+    ouverture.lecture_impossible = c.lecture_impossible;
+    ouverture.echec = c.echec;
+    sur_menu(*banc.plateau, banc.superviseur, actions_notees(journal, ouverture), "ouverture");
+    EXPECT_EQ(ouverture.inscrite, c.inscrite_apres) << c.nom;
+    EXPECT_EQ(banc.icone->elements.at("ouverture").coche, c.coche_apres) << c.nom;
+    EXPECT_EQ(banc.libelle("i-message"), c.message) << c.nom;
+    EXPECT_TRUE(journal.empty()) << c.nom;
+  }
 }
 
 TEST(PlateauIcone, SeulUnClicPrincipalRelacheAfficheLaFenetre) {
@@ -97,7 +161,8 @@ TEST(PlateauIcone, SeulUnClicPrincipalRelacheAfficheLaFenetre) {
   };
   for (const auto& [evenement, affiche] : cas) {
     Journal journal;
-    sur_icone(actions_notees(journal), evenement);
+    test::FausseOuverture ouverture;
+    sur_icone(actions_notees(journal, ouverture), evenement);
     EXPECT_EQ(journal, affiche ? Journal{"afficher_fenetre"} : Journal{})
         << static_cast<int>(evenement.genre) << "/" << static_cast<int>(evenement.bouton) << "/"
         << static_cast<int>(evenement.etat);
@@ -168,7 +233,8 @@ TEST(PlateauConstruction, GestionnairesBranchesSurLeRecord) {
   Superviseur superviseur;
   superviseur.port = 8775;
   Journal journal;
-  auto plateau = construire_plateau(fabrique, superviseur, actions_notees(journal), true, false);
+  test::FausseOuverture ouverture;
+  auto plateau = construire_plateau(fabrique, superviseur, actions_notees(journal, ouverture), true, false);
   EXPECT_TRUE(fabrique.elements->at("ouverture").coche);
   EXPECT_FALSE(fabrique.elements->at("majs-auto").coche);
 

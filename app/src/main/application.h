@@ -3,9 +3,12 @@
 #include <memory>
 
 #include "main/etats.h"
+#include "plateforme/client_http.h"
 #include "plateforme/coquille.h"
+#include "plateforme/dialogues.h"
 #include "plateforme/dossiers.h"
 #include "plateforme/installateur.h"
+#include "plateforme/ouverture_connexion.h"
 #include "plateforme/ouvreur.h"
 #include "plateforme/plateau.h"
 #include "plateforme/processus.h"
@@ -21,6 +24,9 @@ struct Application {
   plateforme::Dossiers& dossiers;
   plateforme::FabriquePlateau& fabrique_plateau;
   plateforme::Installateur& installateur;
+  plateforme::ClientHttp& http;
+  plateforme::Dialogues& dialogues;
+  plateforme::OuvertureConnexion& ouverture_connexion;
   std::shared_ptr<plateforme::Processus> processus;
   Etats etats;
 };

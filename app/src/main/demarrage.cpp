@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <thread>
 
 #include "main/chemins.h"
 #include "main/configuration.h"
 #include "main/sorties_application.h"
+#include "majs/preferences.h"
+#include "majs/reglages.h"
+#include "majs/verification.h"
 #include "navigation/navigation.h"
 #include "navigation/telechargement.h"
 #include "plateau/actions.h"
@@ -73,7 +77,7 @@ plateforme::ReglagesFenetre reglages_principale(Application& app, std::uint16_t 
 
 // The tray's actions reach the supervisor through the application state, which exists
 // by the time any menu event arrives.
-ActionsPlateau actions_plateau(Application& app) {
+ActionsPlateau actions_plateau(Application& app, std::shared_ptr<const ServicesMaj> majs) {
   return ActionsPlateau{
       .afficher_fenetre = [&app] { afficher_fenetre(app); },
       .naviguer = [&app](const std::string& adresse) { naviguer(app, adresse); },
@@ -82,7 +86,23 @@ ActionsPlateau actions_plateau(Application& app) {
           [&app](const nlohmann::json& ordre) {
             if (const auto supervision = app.etats.etat<Supervision>()) envoyer(*supervision, ordre);
           },
+      .rechercher_mises_a_jour = [majs] { lancer_verification(majs, true); },
+      .basculer_automatique = [&app] { return basculer_automatique(app.dossiers); },
+      .ouverture_connexion = app.ouverture_connexion,
   };
+}
+
+std::shared_ptr<const ServicesMaj> services_majs(Application& app, MajEnAttente& maj_en_attente) {
+  return std::make_shared<const ServicesMaj>(ServicesMaj{
+      .http = app.http,
+      .dialogues = app.dialogues,
+      .installateur = app.installateur,
+      .dossiers = app.dossiers,
+      .maj_en_attente = maj_en_attente,
+      .arreter = [&app] { sur_demande_sortie(app); },
+      .url_manifeste = std::string(URL_MANIFESTE),
+      .version_actuelle = std::string(configuration::VERSION),
+  });
 }
 
 }  // namespace
@@ -104,15 +124,24 @@ std::optional<std::string> preparer(Application& app, const std::vector<std::str
     const bool cache = demande_demarrage_cache(arguments);
     app.coquille.creer_fenetre(reglages_principale(app, superviseur->port, cache));
 
-    auto plateau = construire_plateau(app.fabrique_plateau, *superviseur, actions_plateau(app), false, false);
-    app.etats.gerer(plateau);
-
     auto maj_en_attente = std::make_shared<MajEnAttente>();
     app.etats.gerer(maj_en_attente);
+    const auto majs = services_majs(app, *maj_en_attente);
+
+    auto plateau = construire_plateau(app.fabrique_plateau, *superviseur, actions_plateau(app, majs),
+                                      ouverture_inscrite(app.ouverture_connexion), lire_automatique(app.dossiers));
+    app.etats.gerer(plateau);
+
     auto supervision = std::make_shared<Supervision>(Supervision{
         superviseur, app.processus, std::make_shared<SortiesApplication>(app, superviseur, plateau, maj_en_attente)});
     app.etats.gerer(supervision);
     lancer(*supervision);
+
+    std::thread([&app, majs] {
+      veille_quotidienne(
+          app.dossiers, PREMIERE_VERIFICATION, [](auto duree) { std::this_thread::sleep_for(duree); },
+          [majs] { lancer_verification(majs, false); });
+    }).detach();
     return std::nullopt;
   } catch (const std::exception& erreur) {
     return std::string(erreur.what());

@@ -67,6 +67,27 @@ class SansInstallateur final : public plateforme::Installateur {
   }
 };
 
+// Stand-ins until the Linux facilities land.
+class SansHttp final : public plateforme::ClientHttp {
+ public:
+  std::variant<std::unique_ptr<plateforme::ReponseHttp>, std::string> envoyer(const plateforme::RequeteHttp&) override {
+    return std::string("no HTTP client in this build");
+  }
+};
+class SansDialogues final : public plateforme::Dialogues {
+ public:
+  void informer(const std::string&, const std::string&) override {}
+  bool demander(const std::string&, const std::string&, const std::string&, const std::string&) override {
+    return false;
+  }
+};
+class SansOuverture final : public plateforme::OuvertureConnexion {
+ public:
+  std::variant<bool, std::string> est_inscrite() const override { return false; }
+  std::optional<std::string> inscrire() override { return "indisponible"; }
+  std::optional<std::string> desinscrire() override { return "indisponible"; }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,13 +96,25 @@ int main(int argc, char** argv) {
   plateforme_linux::DossiersLinux dossiers;
   plateforme_linux::FabriquePlateauLinux fabrique_plateau;
   SansInstallateur installateur;
+  SansHttp http;
+  SansDialogues dialogues;
+  SansOuverture ouverture_connexion;
 
   auto description = construire_description();
   coquille.ajouter_ressource(std::string(configuration::PAGE_ECRAN),
                              {"text/html", std::move(*description.page_ecran)});
 
-  Application app{coquille,         coquille,    ouvreur, dossiers,
-                  fabrique_plateau, installateur, std::make_shared<plateforme_linux::ProcessusLinux>(), {}};
+  Application app{coquille,
+                  coquille,
+                  ouvreur,
+                  dossiers,
+                  fabrique_plateau,
+                  installateur,
+                  http,
+                  dialogues,
+                  ouverture_connexion,
+                  std::make_shared<plateforme_linux::ProcessusLinux>(),
+                  {}};
   const Commandes commandes = commandes_application();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
 

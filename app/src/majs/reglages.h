@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string_view>
 
 namespace ostrel {
@@ -10,5 +11,7 @@ namespace ostrel {
 extern const std::string_view URL_MANIFESTE;
 // The release-signing minisign public key: base64 of the public-key file's text.
 extern const std::string_view CLE_PUBLIQUE_MAJ;
+// Delay from the daily thread's start to its first automatic check (60 s).
+extern const std::chrono::seconds PREMIERE_VERIFICATION;
 
 }  // namespace ostrel

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "navigation/navigation.h"
+#include "plateau/lignes.h"
 #include "plateau/plateau.h"
 
 namespace ostrel {
@@ -19,6 +20,14 @@ template <typename Page>
 void ouvrir_page(Superviseur& superviseur, const ActionsPlateau& actions, Page page) {
   actions.afficher_fenetre();
   if (superviseur.pret.load()) actions.naviguer(adresse_tableau(superviseur.port) + page());
+}
+
+// Removes the registration when there is one, else adds it; the tick then shows what the
+// facility says, whatever became of the change.
+void basculer_ouverture(Plateau& plateau, plateforme::OuvertureConnexion& ouverture) {
+  const auto echec = ouverture_inscrite(ouverture) ? ouverture.desinscrire() : ouverture.inscrire();
+  if (echec) maj_message(plateau, "Ouverture à la connexion impossible : " + *echec);
+  plateau.ouverture.cocher(ouverture_inscrite(ouverture));
 }
 
 // Ids compared exactly.
@@ -38,10 +47,21 @@ constexpr std::pair<std::string_view, Action> ACTIONS[] = {
      [](Plateau& p, Superviseur&, const ActionsPlateau& a) {
        ordre(a, p.vm_demarree.lire() ? "vm_arreter" : "vm_demarrer");
      }},
+    {"ouverture",
+     [](Plateau& p, Superviseur&, const ActionsPlateau& a) { basculer_ouverture(p, a.ouverture_connexion); }},
+    {"majs-auto",
+     [](Plateau& p, Superviseur&, const ActionsPlateau& a) { p.majs_auto.cocher(a.basculer_automatique()); }},
+    {"majs", [](Plateau&, Superviseur&, const ActionsPlateau& a) { a.rechercher_mises_a_jour(); }},
     {"quitter", [](Plateau&, Superviseur&, const ActionsPlateau& a) { a.arreter(); }},
 };
 
 }  // namespace
+
+bool ouverture_inscrite(const plateforme::OuvertureConnexion& ouverture) {
+  const auto inscrite = ouverture.est_inscrite();
+  const auto* oui = std::get_if<bool>(&inscrite);
+  return oui && *oui;
+}
 
 void sur_icone(const ActionsPlateau& actions, const plateforme::EvenementIcone& evenement) {
   using E = plateforme::EvenementIcone;

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "plateforme/ouverture_connexion.h"
 #include "plateforme/plateau.h"
 #include "superviseur/superviseur.h"
 
@@ -20,7 +21,15 @@ struct ActionsPlateau {
   std::function<void()> arreter;
   // Writes one order object ({"ordre": name}) to the back end.
   std::function<void(const nlohmann::json& ordre)> envoyer;
+  // Starts an update check that also tells "up to date" and failures; returns at once.
+  std::function<void()> rechercher_mises_a_jour;
+  // Switches the daily update-check preference; returns the new value.
+  std::function<bool()> basculer_automatique;
+  plateforme::OuvertureConnexion& ouverture_connexion;
 };
+
+// Whether the program opens at login; false when that cannot be read.
+bool ouverture_inscrite(const plateforme::OuvertureConnexion& ouverture);
 
 // Tray icon handler (UI thread): a primary-button click released brings the window forward.
 void sur_icone(const ActionsPlateau& actions, const plateforme::EvenementIcone& evenement);

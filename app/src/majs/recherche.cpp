@@ -1,0 +1,65 @@
+#include "majs/recherche.h"
+
+#include <array>
+#include <chrono>
+#include <memory>
+
+namespace ostrel {
+namespace {
+
+// A release server that stops sending for this long is given up on.
+constexpr std::chrono::seconds INACTIVITE_MAX{60};
+
+using Corps = std::variant<Octets, std::string>;
+
+bool reussi(long statut) { return statut >= 200 && statut < 300; }
+
+// The whole body, or the client's error text.
+Corps lire_corps(plateforme::ReponseHttp& reponse) {
+  Octets corps;
+  std::array<std::uint8_t, 64 * 1024> tampon{};
+  for (;;) {
+    auto lu = reponse.lire(tampon);
+    if (auto* erreur = std::get_if<std::string>(&lu)) return std::move(*erreur);
+    const auto n = std::get<std::size_t>(lu);
+    if (n == 0) return corps;
+    corps.insert(corps.end(), tampon.begin(), tampon.begin() + static_cast<std::ptrdiff_t>(n));
+  }
+}
+
+// GET `adresse`: the body of a 2xx answer, or the failure text (`refus` for another status).
+template <typename Refus>
+Corps obtenir(plateforme::ClientHttp& http, plateforme::RequeteHttp requete, Refus refus) {
+  requete.inactivite_max = INACTIVITE_MAX;
+  auto envoi = http.envoyer(requete);
+  if (auto* erreur = std::get_if<std::string>(&envoi)) return std::move(*erreur);
+  auto& reponse = *std::get<std::unique_ptr<plateforme::ReponseHttp>>(envoi);
+  if (!reussi(reponse.statut())) return refus(reponse.statut());
+  return lire_corps(reponse);
+}
+
+}  // namespace
+
+ResultatManifeste chercher(plateforme::ClientHttp& http, const plateforme::Installateur& installateur,
+                           std::string_view url_manifeste, std::string_view version_actuelle) {
+  auto corps = obtenir(http, {.adresse = std::string(url_manifeste)}, [](long statut) {
+    return "Could not fetch a valid release JSON from the remote (status " + std::to_string(statut) + ")";
+  });
+  if (auto* erreur = std::get_if<std::string>(&corps)) return std::move(*erreur);
+  const auto& octets = std::get<Octets>(corps);
+  return lire_manifeste(std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size()),
+                        version_actuelle, installateur.cles_plateforme());
+}
+
+std::variant<Octets, std::string> telecharger_paquet(plateforme::ClientHttp& http,
+                                                     plateforme::Installateur& installateur,
+                                                     const plateforme::DescriptionMiseAJour& description) {
+  auto corps = obtenir(http,
+                       {.adresse = description.adresse_paquet, .entetes = {{"Accept", "application/octet-stream"}}},
+                       [](long statut) { return "Download request failed with status: " + std::to_string(statut); });
+  if (std::holds_alternative<Octets>(corps))
+    if (auto echec = installateur.verifier(std::get<Octets>(corps), description.signature)) return *std::move(echec);
+  return corps;
+}
+
+}  // namespace ostrel
