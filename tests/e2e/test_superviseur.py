@@ -3,7 +3,6 @@
 driven through WebDriver."""
 
 import contextlib
-import json
 import os
 import signal
 from pathlib import Path
@@ -13,6 +12,7 @@ import pytest
 import harnais
 from dbus_plateau import Plateau
 from harnais import ADRESSE_ECRAN, ErreurWebDriver, attendre, port_disponible
+from vandrel_scenario import lancer_vandrel, ligne_json, rapport
 
 PORT_ACCORDE = 8775  # the dashboard port of the permission table
 TITRES = {
@@ -25,26 +25,6 @@ NOTE_ARRET = "Cela prend quelques secondes, deux minutes au plus."
 
 
 # --- helpers -------------------------------------------------------------------------------------
-
-def lancer_vandrel(lancer_ostrel, dossier: Path, lignes: list[str] | None = None,
-                   arguments: tuple[str, ...] = (), **options):
-    """The shell with the bundle's back end, reporting to dossier/rapport.json. With `lignes`, the
-    back end plays them first (directives "#ordre …", "#attendre …" included) and says nothing else
-    by itself."""
-    scenario = [f"rapport:{dossier / 'rapport.json'}"]
-    if lignes is not None:
-        fichier = dossier / "lignes.txt"
-        fichier.write_bytes("".join(ligne + "\n" for ligne in lignes).encode())
-        scenario += [f"lignes:{fichier}", "muet"]
-    return lancer_ostrel(*arguments, dorsal=None, env={"VANDREL_SCENARIO": ";".join(scenario)}, **options)
-
-
-def rapport(dossier: Path) -> dict | None:
-    try:
-        return json.loads((dossier / "rapport.json").read_text(encoding="utf-8"))
-    except FileNotFoundError:
-        return None
-
 
 def tableau(ostrel) -> str:
     return f"http://localhost:{ostrel.port}/"
@@ -60,10 +40,6 @@ def ecran(ostrel) -> list:
 def attendre_ecran(ostrel, nom: str, detail: str, note: str | None = None) -> None:
     attendu = [TITRES[nom], detail, note]
     attendre(lambda: ecran(ostrel) == attendu, quoi=f"écran {attendu}", ignorer=(ErreurWebDriver,))
-
-
-def ligne_json(**membres) -> str:
-    return json.dumps(membres, ensure_ascii=False, separators=(",", ":"))
 
 
 # --- start ---------------------------------------------------------------------------------------
