@@ -1,0 +1,95 @@
+// Runs one GET through the real libcurl client for tests/integration/test_client_http.py.
+//
+//   hote_http ADRESSE [--entete "Nom: valeur"]... [--inactivite SECONDES] [--tampon OCTETS]
+//
+// Prints one JSON line: {"erreur": text} when the request fails, else {"statut", "octets",
+// "lectures" (reads that returned bytes), "sha256" (of the body read), "erreur_lecture" (null
+// when the body ended cleanly), "croissance_memoire" (peak resident growth in bytes while the
+// body was read, after the response arrived)}.
+
+#include <sodium.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "plateforme/linux/client_http_curl.h"
+
+namespace {
+
+// Peak resident size of this process (VmHWM), in bytes.
+long long pic_resident() {
+  std::ifstream etat("/proc/self/status");
+  std::string ligne;
+  while (std::getline(etat, ligne))
+    if (ligne.starts_with("VmHWM:")) return std::stoll(ligne.substr(6)) * 1024;
+  return -1;
+}
+
+std::string hex(const unsigned char* octets, std::size_t n) {
+  static constexpr char chiffres[] = "0123456789abcdef";
+  std::string texte;
+  for (std::size_t i = 0; i < n; ++i) texte += {chiffres[octets[i] >> 4], chiffres[octets[i] & 15]};
+  return texte;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::cerr << "usage: hote_http ADRESSE [--entete 'Nom: valeur']... [--inactivite S] [--tampon N]\n";
+    return 2;
+  }
+  ostrel::plateforme::RequeteHttp requete{argv[1], {}, std::nullopt};
+  std::size_t taille_tampon = 1 << 20;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    const std::string option = argv[i], valeur = argv[i + 1];
+    if (option == "--entete") {
+      const auto deux_points = valeur.find(':');
+      requete.entetes.emplace_back(valeur.substr(0, deux_points), valeur.substr(deux_points + 2));
+    } else if (option == "--inactivite") {
+      requete.inactivite_max = std::chrono::seconds(std::stol(valeur));
+    } else if (option == "--tampon") {
+      taille_tampon = std::stoul(valeur);
+    }
+  }
+  std::vector<std::uint8_t> tampon(taille_tampon, 0);
+
+  ostrel::plateforme_linux::ClientHttpCurl client;
+  auto envoi = client.envoyer(requete);
+  if (auto* erreur = std::get_if<std::string>(&envoi)) {
+    std::cout << nlohmann::json{{"erreur", *erreur}}.dump() << std::endl;
+    return 0;
+  }
+  auto& reponse = *std::get<0>(envoi);
+  const long long pic_depart = pic_resident();
+
+  crypto_hash_sha256_state empreinte;
+  crypto_hash_sha256_init(&empreinte);
+  nlohmann::json resultat{{"statut", reponse.statut()}, {"erreur_lecture", nullptr}};
+  std::size_t octets = 0, lectures = 0;
+  // Bounded: every read either returns bytes, ends the body or fails.
+  for (;;) {
+    auto lu = reponse.lire(tampon);
+    if (auto* erreur = std::get_if<std::string>(&lu)) {
+      resultat["erreur_lecture"] = *erreur;
+      break;
+    }
+    const std::size_t n = std::get<std::size_t>(lu);
+    if (n == 0) break;
+    crypto_hash_sha256_update(&empreinte, tampon.data(), n);
+    octets += n;
+    ++lectures;
+  }
+  unsigned char somme[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256_final(&empreinte, somme);
+  resultat["octets"] = octets;
+  resultat["lectures"] = lectures;
+  resultat["sha256"] = hex(somme, sizeof somme);
+  resultat["croissance_memoire"] = pic_resident() - pic_depart;
+  std::cout << resultat.dump() << std::endl;
+  return 0;
+}
