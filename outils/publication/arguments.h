@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace ostrel {
+
+// What the deployer asks to publish.
+struct Publication {
+  std::filesystem::path paquet;
+  std::filesystem::path cle_secrete;
+  std::string version;
+  std::string notes;
+  // HTTPS address where the package will be served.
+  std::string adresse;
+  std::filesystem::path sortie;
+};
+
+struct DemandeAide {};
+
+// Reads the command line (without the program's name); a notes file is read here. The
+// publication asked for, a request for help, or the failure text.
+std::variant<Publication, DemandeAide, std::string> lire_arguments(std::span<const std::string_view> arguments);
+
+extern const std::string_view TEXTE_AIDE;
+
+// Reads a whole file into `contenu`: nothing, or the failure text.
+std::optional<std::string> lire_fichier(const std::filesystem::path& chemin, std::string& contenu);
+
+}  // namespace ostrel

@@ -1,0 +1,129 @@
+#include "publier.h"
+
+#include <sodium.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <nlohmann/json.hpp>
+#include <span>
+
+#include "main/texte_utf8.h"
+#include "majs/fichier_atomique.h"
+#include "majs/manifeste.h"
+#include "majs/minisign.h"
+#include "majs/reglages.h"
+#include "majs/version.h"
+#include "navigation/url.h"
+#include "signature.h"
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The package entry this tool writes, then the generic one an installed build falls back to.
+constexpr std::array<std::string_view, 2> CLES_PLATEFORME{"linux-x86_64-deb", "linux-x86_64"};
+// The lowest semantic version there is: any published release reads as an update over it.
+constexpr std::string_view VERSION_MINIMALE = "0.0.0-0";
+
+// A private folder for the signature file, removed with everything in it.
+class DossierTemporaire {
+ public:
+  DossierTemporaire() {
+    std::string modele = (fs::temp_directory_path() / "ostrel-publier-XXXXXX").string();
+    if (mkdtemp(modele.data())) chemin_ = modele;
+  }
+  ~DossierTemporaire() {
+    std::error_code erreur;
+    if (!chemin_.empty()) fs::remove_all(chemin_, erreur);
+  }
+  DossierTemporaire(const DossierTemporaire&) = delete;
+  DossierTemporaire& operator=(const DossierTemporaire&) = delete;
+  const fs::path& chemin() const { return chemin_; }
+
+ private:
+  fs::path chemin_;
+};
+
+std::string en_base64(std::string_view octets) {
+  std::string texte(sodium_base64_ENCODED_LEN(octets.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(texte.data(), texte.size(), reinterpret_cast<const unsigned char*>(octets.data()), octets.size(),
+                    sodium_base64_VARIANT_ORIGINAL);
+  texte.pop_back();  // the terminating NUL
+  return texte;
+}
+
+std::string date_rfc3339(std::time_t instant) {
+  std::tm utc{};
+  gmtime_r(&instant, &utc);
+  char texte[32];
+  std::strftime(texte, sizeof texte, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return texte;
+}
+
+// Refusals that need no signing: nothing when the request can go on, else the failure text.
+std::optional<std::string> refus(const Publication& publication) {
+  const auto version = analyser_version(publication.version);
+  if (const auto* echec = std::get_if<std::string>(&version))
+    return "version « " + publication.version + " » refusée : ce n'est pas une version sémantique (" + *echec + ")";
+  // Spaces and controls would be dropped by a browser-style reading but kept in the manifest.
+  const auto adresse = analyser_url(publication.adresse);
+  if (!adresse || adresse->schema != "https" ||
+      std::ranges::any_of(publication.adresse, [](unsigned char c) { return c <= 0x20 || c == 0x7f; }))
+    return "adresse « " + publication.adresse + " » refusée : il faut une adresse https:// complète";
+  if (!est_utf8(publication.notes)) return "les notes ne sont pas du texte UTF-8 valide";
+  return std::nullopt;
+}
+
+// The manifest as an installed build reads it: an update whose package verifies.
+std::optional<std::string> relire(const std::string& texte, std::span<const std::uint8_t> paquet) {
+  const auto lu = lire_manifeste(texte, VERSION_MINIMALE, CLES_PLATEFORME);
+  if (const auto* echec = std::get_if<std::string>(&lu)) return *echec;
+  const auto& description = std::get<std::optional<plateforme::DescriptionMiseAJour>>(lu);
+  if (!description) return "il n'annonce aucune mise à jour";
+  return verifier_minisign(paquet, description->signature, CLE_PUBLIQUE_MAJ);
+}
+
+}  // namespace
+
+std::optional<std::string> publier(const Publication& publication) {
+  if (auto echec = refus(publication)) return echec;
+  const auto maintenant = std::time(nullptr);
+
+  const DossierTemporaire dossier;
+  if (dossier.chemin().empty()) return "dossier temporaire impossible : " + std::string(std::strerror(errno));
+  const auto fichier_signature = dossier.chemin() / "paquet.minisig";
+  const auto commentaire = "timestamp:" + std::to_string(maintenant) +
+                           "\tfile:" + publication.paquet.filename().string() + "\tversion:" + publication.version;
+  if (auto echec = signer_avec_minisign(publication.paquet, publication.cle_secrete, fichier_signature, commentaire))
+    return "signature impossible : " + *echec;
+
+  std::string texte_signature;
+  std::string contenu_paquet;
+  if (auto echec = lire_fichier(fichier_signature, texte_signature)) return echec;
+  if (auto echec = lire_fichier(publication.paquet, contenu_paquet)) return echec;
+  const std::span paquet(reinterpret_cast<const std::uint8_t*>(contenu_paquet.data()), contenu_paquet.size());
+  const auto signature = en_base64(texte_signature);
+  if (auto echec = verifier_minisign(paquet, signature, CLE_PUBLIQUE_MAJ))
+    return "publication refusée : la signature ne se vérifie pas avec la clé publique des publications "
+           "intégrée à cet outil (" + *echec + "). La clé secrète donnée n'est pas celle des publications ; " +
+           publication.sortie.string() + " n'a pas été écrit.";
+
+  const nlohmann::ordered_json manifeste{
+      {"version", publication.version},
+      {"notes", rogner_espaces(publication.notes)},
+      {"pub_date", date_rfc3339(maintenant)},
+      {"platforms", {{CLES_PLATEFORME[0], {{"url", publication.adresse}, {"signature", signature}}}}}};
+  const auto texte = manifeste.dump(2) + "\n";
+  if (auto echec = relire(texte, paquet))
+    return "le manifeste produit ne se relit pas comme une mise à jour (" + *echec + ") ; " +
+           publication.sortie.string() + " n'a pas été écrit.";
+  if (!remplacer_fichier(publication.sortie, texte)) return "écriture impossible de " + publication.sortie.string();
+  return std::nullopt;
+}
+
+}  // namespace ostrel

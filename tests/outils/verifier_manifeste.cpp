@@ -1,0 +1,44 @@
+// Reads a release manifest as an installed build of this version does, then checks the package
+// against the announced signature with a public-key file. Prints the announced version and
+// address and exits 0, or prints the failure and exits 1.
+// Usage: verifier_manifeste MANIFESTE PAQUET CLE.pub
+#include <array>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "majs/manifeste.h"
+#include "majs/minisign.h"
+
+namespace {
+
+std::string lire(const char* chemin) {
+  std::ifstream flux(chemin, std::ios::binary);
+  return {std::istreambuf_iterator<char>(flux), {}};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) return 2;
+  constexpr std::array<std::string_view, 2> cles{"linux-x86_64-deb", "linux-x86_64"};
+  const auto lu = ostrel::lire_manifeste(lire(argv[1]), OSTREL_VERSION, cles);
+  if (const auto* echec = std::get_if<std::string>(&lu)) {
+    std::cout << *echec << "\n";
+    return 1;
+  }
+  const auto& description = std::get<std::optional<ostrel::plateforme::DescriptionMiseAJour>>(lu);
+  if (!description) {
+    std::cout << "pas de mise à jour\n";
+    return 1;
+  }
+  const auto paquet = lire(argv[2]);
+  if (const auto echec = ostrel::verifier_minisign(
+          {reinterpret_cast<const std::uint8_t*>(paquet.data()), paquet.size()}, description->signature, lire(argv[3]))) {
+    std::cout << *echec << "\n";
+    return 1;
+  }
+  std::cout << description->version << " " << description->adresse_paquet << "\n";
+  return 0;
+}
