@@ -1,0 +1,72 @@
+// Shows real GTK message boxes for tests/integration/test_dialogues.py.
+//
+// Reads one JSON command per line on standard input, from a thread of its own:
+//   {"id": …, "titre": …, "message": …}                          informer, on a new thread
+//   {"id": …, "titre": …, "message": …, "accepter": …, "refuser": …}  demander, on a new thread
+//   {"ui": …}                                                     answered by the UI thread
+// and prints one JSON line per answer: {"id": …, "reponse": null (informer returned) | true |
+// false}, {"ui": …}. Prints "pret" once the main loop runs; ends at the end of its input.
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <iostream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+
+#include "plateforme/linux/dialogues_gtk.h"
+#include "plateforme/linux/ui.h"
+
+namespace {
+
+std::mutex sortie;
+
+void ecrire(const std::string& ligne) {
+  std::lock_guard verrou(sortie);
+  std::cout << ligne << std::endl;
+}
+
+void executer(ostrel::plateforme_linux::DialoguesGtk& dialogues, const nlohmann::json& commande) {
+  if (commande.contains("ui")) {
+    ostrel::plateforme_linux::sur_ui([commande] { ecrire(nlohmann::json{{"ui", commande["ui"]}}.dump()); });
+    return;
+  }
+  // Each box waits on its own thread, as every update check does.
+  std::thread([&dialogues, commande] {
+    nlohmann::json reponse = nullptr;
+    const std::string titre = commande["titre"], message = commande["message"];
+    if (commande.contains("accepter"))
+      reponse = dialogues.demander(titre, message, commande["accepter"], commande["refuser"]);
+    else
+      dialogues.informer(titre, message);
+    ecrire(nlohmann::json{{"id", commande["id"]}, {"reponse", reponse}}.dump());
+  }).detach();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gtk_init(&argc, &argv);
+  ostrel::plateforme_linux::DialoguesGtk dialogues;
+  std::thread lecteur;
+  std::function<void()> demarrer = [&] {
+    lecteur = std::thread([&] {
+      std::string ligne;
+      while (std::getline(std::cin, ligne)) executer(dialogues, nlohmann::json::parse(ligne));
+      ostrel::plateforme_linux::sur_ui([] { gtk_main_quit(); });
+    });
+    ecrire("pret");
+  };
+  g_idle_add(
+      [](gpointer donnees) {
+        (*static_cast<std::function<void()>*>(donnees))();
+        return G_SOURCE_REMOVE;
+      },
+      &demarrer);
+  gtk_main();
+  lecteur.join();
+  // Boxes still open keep their threads waiting: end without unwinding them.
+  std::_Exit(0);
+}
