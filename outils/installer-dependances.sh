@@ -14,7 +14,7 @@ paquets=(
   python3 python3-venv librsvg2-bin
   xvfb xauth dbus dbus-x11 imagemagick xdotool webkit2gtk-driver python3-pytest
   x11-utils libglib2.0-bin
-  python3-gi gir1.2-webkit2-4.1
+  python3-gi gir1.2-webkit2-4.1 gir1.2-atspi-2.0 at-spi2-core
   pulseaudio pulseaudio-utils espeak-ng sox openssl minisign
 )
 
