@@ -4,8 +4,11 @@
 
 // Test doubles of the platform interfaces: they record what the portable code asks.
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +26,15 @@ class FausseFenetre : public plateforme::Fenetre {
   void donner_focus() override {}
   void cacher() override {}
   void charger(const std::string& adresse) override { chargees.push_back(adresse); }
-  void executer_script(const std::string& script) override { scripts.push_back(script); }
+  void executer_script(const std::string& script) override {
+    std::lock_guard verrou(mutex_scripts_);
+    scripts.push_back(script);
+  }
+  // `scripts` as seen now, also while another thread runs scripts.
+  std::vector<std::string> scripts_recus() const {
+    std::lock_guard verrou(mutex_scripts_);
+    return scripts;
+  }
   std::optional<std::string> adresse() const override { return adresse_actuelle; }
 
   std::optional<std::string> adresse_actuelle;
@@ -32,6 +43,7 @@ class FausseFenetre : public plateforme::Fenetre {
 
  private:
   std::string etiquette_;
+  mutable std::mutex mutex_scripts_;
 };
 
 class FausseCoquille : public plateforme::Coquille {
@@ -147,6 +159,20 @@ class FausseOuverture : public plateforme::OuvertureConnexion {
   }
 };
 
+// No microphone unless `peripherique` makes one; records the settings pages asked for.
+class FauxMicro : public plateforme::Micro {
+ public:
+  std::unique_ptr<plateforme::PeripheriqueMicro> peripherique_defaut() override {
+    ++demandes;
+    return peripherique ? peripherique() : nullptr;
+  }
+  void ouvrir_reglages(plateforme::PageReglages page) override { pages.push_back(page); }
+
+  std::function<std::unique_ptr<plateforme::PeripheriqueMicro>()> peripherique;
+  std::atomic<int> demandes{0};
+  std::vector<plateforme::PageReglages> pages;
+};
+
 // An application handle over the doubles above.
 struct FausseApplication {
   FausseCoquille coquille;
@@ -158,8 +184,9 @@ struct FausseApplication {
   ClientHttpInterdit http;
   DialoguesInterdits dialogues;
   FausseOuverture ouverture_connexion;
-  Application app{coquille, liens,     ouvreur,   dossiers,           fabrique_plateau,
-                  installateur, http, dialogues, ouverture_connexion, nullptr,          {}};
+  FauxMicro micro;
+  Application app{coquille,  liens,     ouvreur,   dossiers,           fabrique_plateau, installateur,
+                  http,      dialogues, ouverture_connexion, micro, nullptr,          {}};
 };
 
 }  // namespace ostrel::test

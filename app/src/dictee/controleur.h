@@ -1,5 +1,12 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "main/application.h"
@@ -7,7 +14,32 @@
 
 namespace ostrel {
 
-// Entry point of the page command "dictee": receives the page's message.
+// True from an accepted start until the dictation thread is about to send its last event: at
+// most one dictation at a time.
+extern std::atomic<bool> DICTEE_EN_COURS;
+// A stop request, looked at while recording.
+extern std::atomic<bool> ARRET_DICTEE;
+
+// The rhythm of a dictation.
+inline constexpr std::chrono::milliseconds ATTENTE_ENREGISTREMENT{100};
+inline constexpr std::chrono::seconds DELAI_PARTIEL{2};
+inline constexpr std::chrono::seconds DUREE_MAXIMALE{300};
+inline constexpr std::size_t MINIMUM_PARTIEL = 8000;  // samples at 16 kHz: over 0.5 s
+inline constexpr std::size_t MINIMUM_FINAL = 4000;    // over 0.25 s
+
+inline constexpr std::string_view TEXTE_INSTALLATION =
+    "Préparation de la dictée : téléchargement du modèle (190 Mo, une seule fois)…";
+
+// Entry point of the page command "dictee": {"action": "demarrer", "langue": …},
+// {"action": "arreter"} or {"action": "reglages", "page": …}; anything else is ignored.
 void recevoir_dictee(Application& app, Superviseur& superviseur, const nlohmann::json& message);
+
+// The dictation thread's body: model, microphone, partial results every 2 s while recording,
+// the final result, then "fin" (or "erreur" when the model or the microphone fails).
+void dicter(Application& app, const std::filesystem::path& donnees, const std::string& langue);
+
+// Hands one event to the page's window.dicteeRetour as compact JSON, keys in ascending order.
+// Any thread; nothing is sent when the main window does not exist.
+void envoyer_dictee(Application& app, const nlohmann::json& evenement);
 
 }  // namespace ostrel

@@ -8,6 +8,7 @@
 #include "plateforme/dialogues.h"
 #include "plateforme/dossiers.h"
 #include "plateforme/installateur.h"
+#include "plateforme/micro.h"
 #include "plateforme/ouverture_connexion.h"
 #include "plateforme/ouvreur.h"
 #include "plateforme/plateau.h"
@@ -27,6 +28,7 @@ struct Application {
   plateforme::ClientHttp& http;
   plateforme::Dialogues& dialogues;
   plateforme::OuvertureConnexion& ouverture_connexion;
+  plateforme::Micro& micro;
   std::shared_ptr<plateforme::Processus> processus;
   Etats etats;
 };

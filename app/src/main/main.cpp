@@ -13,6 +13,7 @@
 #include "main/demarrage.h"
 #include "plateforme/linux/coquille_gtk.h"
 #include "plateforme/linux/dossiers_linux.h"
+#include "plateforme/linux/micro_portaudio.h"
 #include "plateforme/linux/ouvreur_linux.h"
 #include "plateforme/linux/plateau_linux.h"
 #include "plateforme/linux/processus_linux.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
   SansHttp http;
   SansDialogues dialogues;
   SansOuverture ouverture_connexion;
+  plateforme_linux::MicroPortAudio micro;
 
   auto description = construire_description();
   coquille.ajouter_ressource(std::string(configuration::PAGE_ECRAN),
@@ -113,6 +115,7 @@ int main(int argc, char** argv) {
                   http,
                   dialogues,
                   ouverture_connexion,
+                  micro,
                   std::make_shared<plateforme_linux::ProcessusLinux>(),
                   {}};
   const Commandes commandes = commandes_application();

@@ -1,0 +1,115 @@
+#include "dictee/obtention_modele.h"
+
+#include <sodium.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t TAILLE_TAMPON = 1024 * 1024;
+
+std::string texte_systeme(int erreur) { return std::system_category().message(erreur); }
+
+// Created or truncated; the descriptor is not inherited by child processes.
+std::FILE* creer(const fs::path& chemin) {
+#ifdef _WIN32
+  return _wfopen(chemin.c_str(), L"wbN");
+#else
+  return std::fopen(chemin.c_str(), "wbe");
+#endif
+}
+
+std::string hexadecimal(const unsigned char (&octets)[crypto_hash_sha256_BYTES]) {
+  static constexpr char chiffres[] = "0123456789abcdef";
+  std::string texte;
+  for (unsigned char o : octets) {
+    texte += chiffres[o >> 4];
+    texte += chiffres[o & 0xf];
+  }
+  return texte;
+}
+
+// The body goes to the temporary file and through the digest as it streams in, once.
+std::optional<std::string> telecharger(plateforme::ClientHttp& http, const CheminsModele& chemins,
+                                       std::string_view adresse, std::string_view empreinte) {
+  std::error_code erreur;
+  fs::create_directories(chemins.dossier, erreur);
+  if (erreur) return erreur.message();
+
+  auto envoi = http.envoyer({std::string(adresse), {}, std::nullopt});
+  if (const auto* texte = std::get_if<std::string>(&envoi)) {
+    return "téléchargement du modèle de dictée impossible (" + *texte + ")";
+  }
+  const auto reponse = std::get<std::unique_ptr<plateforme::ReponseHttp>>(std::move(envoi));
+  if (reponse->statut() >= 400) {
+    return "téléchargement du modèle de dictée impossible (HTTP status " + std::to_string(reponse->statut()) + ")";
+  }
+
+  std::FILE* fichier = creer(chemins.temporaire);
+  if (!fichier) return texte_systeme(errno);
+  crypto_hash_sha256_state etat;
+  crypto_hash_sha256_init(&etat);
+  std::vector<std::uint8_t> tampon(TAILLE_TAMPON);
+  for (;;) {
+    auto lu = reponse->lire(tampon);
+    if (const auto* texte = std::get_if<std::string>(&lu)) {
+      std::fclose(fichier);
+      return "téléchargement interrompu (" + *texte + ")";
+    }
+    const std::size_t n = std::get<std::size_t>(lu);
+    if (n == 0) break;
+    crypto_hash_sha256_update(&etat, tampon.data(), n);
+    if (std::fwrite(tampon.data(), 1, n, fichier) != n) {
+      const int code = errno;
+      std::fclose(fichier);
+      return texte_systeme(code);
+    }
+  }
+  if (std::fclose(fichier) != 0) return texte_systeme(errno);
+
+  unsigned char condensat[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256_final(&etat, condensat);
+  if (hexadecimal(condensat) != empreinte) {
+    fs::remove(chemins.temporaire, erreur);
+    return std::string(MESSAGE_EMPREINTE_FAUSSE);
+  }
+  fs::rename(chemins.temporaire, chemins.fichier, erreur);
+  if (erreur) return erreur.message();
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<Modele, std::string> obtenir_modele(plateforme::ClientHttp& http, const fs::path& donnees,
+                                                 const std::function<void()>& avis) {
+  return obtenir_modele(http, donnees, avis, URL_MODELE, EMPREINTE_MODELE);
+}
+
+std::variant<Modele, std::string> obtenir_modele(plateforme::ClientHttp& http, const fs::path& donnees,
+                                                 const std::function<void()>& avis, std::string_view adresse,
+                                                 std::string_view empreinte) {
+  // Not held across the download or the load.
+  if (Modele charge = MODELE_CHARGE.lire()) return charge;
+
+  const CheminsModele chemins = chemins_modele(donnees);
+  // A file already there is loaded as it is, without its digest.
+  std::error_code absent;
+  (void)fs::status(chemins.fichier, absent);
+  if (absent) {
+    avis();
+    if (auto echec = telecharger(http, chemins, adresse, empreinte)) return *std::move(echec);
+  }
+
+  auto charge = charger_modele(chemins.fichier);
+  if (auto* modele = std::get_if<Modele>(&charge)) MODELE_CHARGE.ecrire(*modele);
+  return charge;
+}
+
+}  // namespace ostrel

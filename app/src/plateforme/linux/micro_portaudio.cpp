@@ -1,0 +1,205 @@
+#include "plateforme/linux/micro_portaudio.h"
+
+#include <alsa/asoundlib.h>
+#include <glib.h>
+#include <jack/jack.h>
+#include <portaudio.h>
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+namespace ostrel::plateforme_linux {
+namespace {
+
+using namespace plateforme;
+
+void taire_alsa(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA and JACK report every device they probe, and every server they cannot reach, on the
+// error stream: the shell's error stream carries only its own diagnostics.
+void taire_sondages() {
+  static const bool fait = [] {
+    snd_lib_error_set_handler(taire_alsa);
+    jack_set_error_function([](const char*) {});
+    jack_set_info_function([](const char*) {});
+    return true;
+  }();
+  (void)fait;
+}
+
+// One PortAudio initialisation, so that the device list is read again for each capture; the
+// device object and its stream share it.
+class Session {
+ public:
+  Session() : initialisee_(Pa_Initialize() == paNoError) {}
+  ~Session() {
+    if (initialisee_) Pa_Terminate();
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  bool initialisee() const { return initialisee_; }
+
+ private:
+  bool initialisee_;
+};
+
+std::string description(PaError erreur) {
+  if (erreur == paUnanticipatedHostError) {
+    const PaHostErrorInfo* hote = Pa_GetLastHostErrorInfo();
+    if (hote && hote->errorText && *hote->errorText) return erreur_systeme(hote->errorText);
+  }
+  return erreur_systeme(Pa_GetErrorText(erreur));
+}
+
+std::string description_construction(PaError erreur) {
+  switch (erreur) {
+    case paDeviceUnavailable:
+      return std::string(PERIPHERIQUE_DISPARU);
+    case paInvalidChannelCount:
+    case paInvalidSampleRate:
+    case paSampleFormatNotSupported:
+      return std::string(CONFIGURATION_REFUSEE);
+    case paInvalidDevice:
+    case paInvalidFlag:
+    case paBadIODeviceCombination:
+      return std::string(ARGUMENT_INVALIDE);
+    default:
+      return description(erreur);
+  }
+}
+
+class FluxPortAudio final : public FluxMicro {
+ public:
+  FluxPortAudio(std::shared_ptr<Session> session, int canaux, RappelsMicro rappels)
+      : session_(std::move(session)), canaux_(static_cast<unsigned long>(canaux)), rappels_(std::move(rappels)) {}
+
+  ~FluxPortAudio() override {
+    if (!flux_) return;
+    arret_.store(true);
+    // A stop would wait for buffers that a stalled device may never deliver.
+    Pa_AbortStream(flux_);
+    Pa_CloseStream(flux_);
+  }
+
+  PaError ouvrir(PaDeviceIndex peripherique, const ConfigurationMicro& configuration, PaSampleFormat format) {
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(peripherique);
+    const PaStreamParameters entree{peripherique, static_cast<int>(canaux_), format,
+                                    info ? info->defaultLowInputLatency : 0.0, nullptr};
+    PaStreamCallback* rappel =
+        format == paFloat32 ? &FluxPortAudio::recevoir<float> : &FluxPortAudio::recevoir<std::int16_t>;
+    PaError erreur = Pa_OpenStream(&flux_, &entree, nullptr, configuration.taux, paFramesPerBufferUnspecified,
+                                   paNoFlag, rappel, this);
+    if (erreur != paNoError) {
+      flux_ = nullptr;
+      return erreur;
+    }
+    Pa_SetStreamFinishedCallback(flux_, &FluxPortAudio::fini);
+    return paNoError;
+  }
+
+  std::optional<std::string> demarrer() override {
+    const PaError erreur = Pa_StartStream(flux_);
+    if (erreur == paNoError) return std::nullopt;
+    if (erreur == paDeviceUnavailable) return std::string(PERIPHERIQUE_DU_FLUX_DISPARU);
+    return description(erreur);
+  }
+
+ private:
+  template <typename T>
+  static int recevoir(const void* entree, void*, unsigned long trames, const PaStreamCallbackTimeInfo*,
+                      PaStreamCallbackFlags drapeaux, void* donnees) {
+    auto* flux = static_cast<FluxPortAudio*>(donnees);
+    if (drapeaux & paInputOverflow) flux->rappels_.erreur(erreur_systeme("input overflow, samples were lost"));
+    if (entree) flux->rappels_.donnees(std::span(static_cast<const T*>(entree), trames * flux->canaux_));
+    return paContinue;
+  }
+
+  // The stream ended without being asked to: its device went away.
+  static void fini(void* donnees) {
+    auto* flux = static_cast<FluxPortAudio*>(donnees);
+    if (!flux->arret_.load()) flux->rappels_.erreur(std::string(PERIPHERIQUE_DU_FLUX_DISPARU));
+  }
+
+  std::shared_ptr<Session> session_;
+  unsigned long canaux_;
+  RappelsMicro rappels_;
+  PaStream* flux_ = nullptr;
+  std::atomic<bool> arret_{false};
+};
+
+class PeripheriquePortAudio final : public PeripheriqueMicro {
+ public:
+  PeripheriquePortAudio(std::shared_ptr<Session> session, PaDeviceIndex index)
+      : session_(std::move(session)), index_(index) {}
+
+  std::variant<ConfigurationMicro, std::string> configuration() override {
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(index_);
+    if (!info) return std::string(PERIPHERIQUE_DISPARU);
+    if (info->maxInputChannels <= 0) return std::string(TYPE_DE_FLUX_REFUSE);
+    if (info->defaultSampleRate < 1.0 || info->defaultSampleRate > 1e6) return std::string(TYPE_DE_FLUX_REFUSE);
+    // PortAudio converts from the device's own sample format to float. Sound servers offer
+    // dozens of channels through ALSA's default device: stereo, as their sources mostly are, or
+    // mono.
+    return ConfigurationMicro{static_cast<std::uint16_t>(std::min(info->maxInputChannels, 2)),
+                              static_cast<std::uint32_t>(info->defaultSampleRate), FormatEchantillons::F32};
+  }
+
+  std::variant<std::unique_ptr<FluxMicro>, std::string> construire(const ConfigurationMicro& configuration,
+                                                                   RappelsMicro rappels) override {
+    PaSampleFormat format = 0;
+    if (configuration.format == FormatEchantillons::F32) format = paFloat32;
+    if (configuration.format == FormatEchantillons::I16) format = paInt16;
+    if (format == 0 || configuration.canaux == 0) return std::string(CONFIGURATION_REFUSEE);
+    auto flux = std::make_unique<FluxPortAudio>(session_, configuration.canaux, std::move(rappels));
+    const PaError erreur = flux->ouvrir(index_, configuration, format);
+    if (erreur != paNoError) return description_construction(erreur);
+    return flux;
+  }
+
+ private:
+  std::shared_ptr<Session> session_;
+  PaDeviceIndex index_;
+};
+
+// The first program found, with its arguments.
+void lancer_premier(std::initializer_list<std::vector<const char*>> commandes) {
+  for (const auto& commande : commandes) {
+    gchar* programme = g_find_program_in_path(commande.front());
+    if (!programme) continue;
+    g_free(programme);
+    std::vector<gchar*> arguments;
+    for (const char* a : commande) arguments.push_back(const_cast<gchar*>(a));
+    arguments.push_back(nullptr);
+    // Not awaited: GLib lets the program outlive an intermediate child, reaped at once.
+    g_spawn_async(nullptr, arguments.data(), nullptr,
+                  GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
+                  nullptr, nullptr, nullptr, nullptr);
+    return;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<PeripheriqueMicro> MicroPortAudio::peripherique_defaut() {
+  taire_sondages();
+  auto session = std::make_shared<Session>();
+  if (!session->initialisee()) return nullptr;
+  const PaDeviceIndex index = Pa_GetDefaultInputDevice();
+  if (index == paNoDevice) return nullptr;
+  return std::make_unique<PeripheriquePortAudio>(std::move(session), index);
+}
+
+void MicroPortAudio::ouvrir_reglages(PageReglages page) {
+  if (page == PageReglages::son) {
+    lancer_premier({{"gnome-control-center", "sound"},
+                    {"systemsettings", "kcm_pulseaudio"},
+                    {"systemsettings5", "kcm_pulseaudio"},
+                    {"pavucontrol"}});
+  } else {
+    // Only GNOME has a page of the microphone's privacy.
+    lancer_premier({{"gnome-control-center", "microphone"}});
+  }
+}
+
+}  // namespace ostrel::plateforme_linux

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <ggml.h>
+#include <nlohmann/json.hpp>
+
+#include "dictee/controleur.h"
+#include "dictee/modele.h"
+#include "doublures.h"
+#include "outils/modele_synthetique.h"
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string script(const std::string& json_compact) {
+  return "window.dicteeRetour && window.dicteeRetour(" + json_compact + ")";
+}
+
+// The dictation thread may still be unwinding after its last event, as the real application
+// outlives it: each test's application is never destroyed.
+test::FausseApplication& nouvelle_application() { return *new test::FausseApplication; }
+
+// The events sent so far, once `fini` holds for them (30 s at most).
+std::vector<json> evenements_quand(test::FausseApplication& f, const std::function<bool(const std::vector<json>&)>& fini) {
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    std::vector<json> evenements;
+    for (const std::string& s : f.coquille.principale.scripts_recus()) {
+      const std::string debut = script("");
+      EXPECT_TRUE(s.starts_with(debut.substr(0, debut.size() - 1))) << s;
+      evenements.push_back(json::parse(s.substr(debut.size() - 1, s.size() - debut.size())));
+    }
+    if (fini(evenements) || std::chrono::steady_clock::now() > limite) return evenements;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+bool dernier_est_final(const std::vector<json>& e) {
+  return !e.empty() && (e.back()["type"] == "fin" || e.back()["type"] == "erreur");
+}
+
+std::vector<std::string> types(const std::vector<json>& evenements) {
+  std::vector<std::string> t;
+  for (const json& e : evenements) t.push_back(e["type"]);
+  return t;
+}
+
+// A tiny synthetic model in MODELE_CHARGE, as after a first dictation.
+class Dictee : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string dossier = (fs::temp_directory_path() / "ostrel-controleur-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dossier.data()), nullptr);
+    const auto modele = essais::modele_synthetique(essais::hyperparametres_minuscules(GGML_FTYPE_MOSTLY_F16));
+    std::ofstream(fs::path(dossier) / "m.bin", std::ios::binary).write(modele.octets.data(),
+                                                                        static_cast<std::streamsize>(modele.octets.size()));
+    auto charge = charger_modele(fs::path(dossier) / "m.bin");
+    fs::remove_all(dossier);
+    ASSERT_TRUE(std::holds_alternative<Modele>(charge));
+    modele_ = new Modele(std::get<Modele>(charge));
+  }
+  void SetUp() override {
+    MODELE_CHARGE.ecrire(*modele_);
+    ASSERT_FALSE(DICTEE_EN_COURS.load());
+  }
+  void TearDown() override { MODELE_CHARGE.ecrire(nullptr); }
+
+  static inline Modele* modele_ = nullptr;
+  Superviseur superviseur;
+};
+
+TEST(EnvoyerDictee, JsonCompactClesCroissantesTexteNonAsciiTelQuel) {
+  test::FausseApplication f;
+  envoyer_dictee(f.app, {{"type", "fin"}});
+  envoyer_dictee(f.app, {{"type", "erreur"}, {"reglages", "micro"}, {"message", "aucun micro trouvé (…)"}});
+  envoyer_dictee(f.app, {{"type", "partiel"}, {"texte", "Il a dit \"non\" \\ à Noël\n</script> 🚀"}});
+  EXPECT_EQ(f.coquille.principale.scripts,
+            (std::vector<std::string>{
+                script(R"j({"type":"fin"})j"),
+                script(R"j({"message":"aucun micro trouvé (…)","reglages":"micro","type":"erreur"})j"),
+                script(R"j({"texte":"Il a dit \"non\" \\ à Noël\n</script> 🚀","type":"partiel"})j"),
+            }));
+
+  f.coquille.avec_fenetre = false;
+  envoyer_dictee(f.app, {{"type", "fin"}});
+  EXPECT_EQ(f.coquille.principale.scripts.size(), 3u);
+}
+
+TEST_F(Dictee, MessagesSansEffet) {
+  test::FausseApplication& f = nouvelle_application();
+  for (const json& message : {json(nullptr), json(3), json("demarrer"), json::array({"demarrer"}), json::object(),
+                              json{{"action", 3}}, json{{"action", "Demarrer"}}, json{{"action", nullptr}},
+                              json{{"langue", "fr-FR"}}, json{{"action", "reglages"}},
+                              json{{"action", "reglages"}, {"page", 1}}, json{{"action", "reglages"}, {"page", "Son"}}}) {
+    recevoir_dictee(f.app, superviseur, message);
+    EXPECT_FALSE(DICTEE_EN_COURS.load()) << message;
+  }
+  EXPECT_TRUE(f.coquille.principale.scripts.empty());
+  EXPECT_EQ(f.micro.demandes.load(), 0);
+  EXPECT_TRUE(f.micro.pages.empty());
+}
+
+TEST_F(Dictee, ReglagesOuvreLaPageDemandee) {
+  test::FausseApplication& f = nouvelle_application();
+  recevoir_dictee(f.app, superviseur, {{"action", "reglages"}, {"page", "micro"}});
+  recevoir_dictee(f.app, superviseur, {{"action", "reglages"}, {"page", "son"}});
+  EXPECT_EQ(f.micro.pages, (std::vector{plateforme::PageReglages::micro, plateforme::PageReglages::son}));
+  EXPECT_TRUE(f.coquille.principale.scripts.empty());
+}
+
+TEST_F(Dictee, ArreterSansDicteeRepondUneFin) {
+  test::FausseApplication& f = nouvelle_application();
+  recevoir_dictee(f.app, superviseur, {{"action", "arreter"}});
+  EXPECT_EQ(f.coquille.principale.scripts, (std::vector<std::string>{script(R"j({"type":"fin"})j")}));
+  EXPECT_FALSE(ARRET_DICTEE.load());
+}
+
+TEST_F(Dictee, ArreterPendantUneDicteeLaDemandeSansEvenement) {
+  test::FausseApplication& f = nouvelle_application();
+  DICTEE_EN_COURS.store(true);
+  recevoir_dictee(f.app, superviseur, {{"action", "arreter"}});
+  EXPECT_TRUE(ARRET_DICTEE.load());
+  EXPECT_TRUE(f.coquille.principale.scripts.empty());
+  DICTEE_EN_COURS.store(false);
+}
+
+TEST_F(Dictee, SansMicroUneErreurAvecLesReglagesPuisUnNouveauDemarrageEstAccepte) {
+  test::FausseApplication& f = nouvelle_application();
+  const json attendu = {{"type", "erreur"},
+                        {"message", "aucun micro trouvé (Paramètres Windows › Confidentialité › Microphone)"},
+                        {"reglages", "micro"}};
+  for (int essai = 1; essai <= 2; ++essai) {
+    recevoir_dictee(f.app, superviseur, {{"action", "demarrer"}});
+    const auto evenements = evenements_quand(f, [essai](const auto& e) { return e.size() == std::size_t(essai); });
+    ASSERT_EQ(evenements.size(), std::size_t(essai));
+    EXPECT_EQ(evenements.back(), attendu);
+    EXPECT_EQ(f.micro.demandes.load(), essai);
+    // Cleared before the last event is sent.
+    EXPECT_FALSE(DICTEE_EN_COURS.load());
+  }
+}
+
+TEST_F(Dictee, DeuxDemarragesRapprochesUneSeuleDictee) {
+  test::FausseApplication& f = nouvelle_application();
+  std::promise<void> liberer;
+  std::shared_future<void> libere = liberer.get_future().share();
+  f.micro.peripherique = [libere]() -> std::unique_ptr<plateforme::PeripheriqueMicro> {
+    libere.wait_for(std::chrono::seconds(30));
+    return nullptr;
+  };
+  recevoir_dictee(f.app, superviseur, {{"action", "demarrer"}, {"langue", "fr-FR"}});
+  recevoir_dictee(f.app, superviseur, {{"action", "demarrer"}});
+  liberer.set_value();
+  evenements_quand(f, dernier_est_final);
+  // Room for a second dictation, had one started, to show itself.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(types(evenements_quand(f, dernier_est_final)), (std::vector<std::string>{"erreur"}));
+  EXPECT_EQ(f.micro.demandes.load(), 1);
+}
+
+// Without the model file, the notice comes first, then the download's failure without a hint.
+TEST_F(Dictee, ModeleAbsentInstallationPuisErreurDuTelechargement) {
+  MODELE_CHARGE.ecrire(nullptr);
+  std::string dossier = (fs::temp_directory_path() / "ostrel-donnees-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dossier.data()), nullptr);
+  superviseur.donnees = dossier;
+  test::FausseApplication& f = nouvelle_application();
+
+  recevoir_dictee(f.app, superviseur, {{"action", "demarrer"}});
+  const auto evenements = evenements_quand(f, dernier_est_final);
+  fs::remove_all(dossier);
+  EXPECT_EQ(evenements, (std::vector<json>{
+                            {{"type", "installation"},
+                             {"texte", "Préparation de la dictée : téléchargement du modèle (190 Mo, une seule fois)…"}},
+                            {{"type", "erreur"}, {"message", "téléchargement du modèle de dictée impossible (interdit)"}},
+                        }));
+  EXPECT_EQ(f.micro.demandes.load(), 0);
+}
+
+}  // namespace
+}  // namespace ostrel
