@@ -11,6 +11,7 @@
 #include "main/commandes_application.h"
 #include "main/configuration.h"
 #include "main/demarrage.h"
+#include "plateforme/linux/client_http_curl.h"
 #include "plateforme/linux/coquille_gtk.h"
 #include "plateforme/linux/dossiers_linux.h"
 #include "plateforme/linux/micro_portaudio.h"
@@ -69,12 +70,6 @@ class SansInstallateur final : public plateforme::Installateur {
 };
 
 // Stand-ins until the Linux facilities land.
-class SansHttp final : public plateforme::ClientHttp {
- public:
-  std::variant<std::unique_ptr<plateforme::ReponseHttp>, std::string> envoyer(const plateforme::RequeteHttp&) override {
-    return std::string("no HTTP client in this build");
-  }
-};
 class SansDialogues final : public plateforme::Dialogues {
  public:
   void informer(const std::string&, const std::string&) override {}
@@ -97,7 +92,7 @@ int main(int argc, char** argv) {
   plateforme_linux::DossiersLinux dossiers;
   plateforme_linux::FabriquePlateauLinux fabrique_plateau;
   SansInstallateur installateur;
-  SansHttp http;
+  plateforme_linux::ClientHttpCurl http;
   SansDialogues dialogues;
   SansOuverture ouverture_connexion;
   plateforme_linux::MicroPortAudio micro;
