@@ -5,19 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "plateforme/linux/entree_bureau.h"
+
 namespace ostrel::plateforme_linux {
 namespace {
-
-// Quoting of an Exec argument as desktop entries require.
-std::string citer_argument(const std::string& argument) {
-  std::string cite = "\"";
-  for (char c : argument) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') cite += '\\';
-    if (c == '%') cite += '%';
-    cite += c;
-  }
-  return cite + "\"";
-}
 
 std::optional<std::string> enregistrer_fichier_cles(GKeyFile* fichier, const std::filesystem::path& chemin) {
   std::error_code erreur_dossier;

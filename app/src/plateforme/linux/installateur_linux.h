@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "plateforme/installateur.h"
+
+namespace ostrel::plateforme_linux {
+
+// Debian packages: checked with minisign against the release key, then handed to the desktop's
+// default handler for their type (its package installer), through GIO.
+class InstallateurLinux final : public plateforme::Installateur {
+ public:
+  // `cle_publique`: the release key in any form `verifier_minisign` reads.
+  explicit InstallateurLinux(std::string cle_publique);
+  std::span<const std::string_view> cles_plateforme() const override;
+  std::optional<std::string> verifier(std::span<const std::uint8_t> paquet, const std::string& signature) override;
+  // Any thread. The package goes to a new folder only this user can enter, under a fixed name.
+  std::optional<std::string> installer(std::span<const std::uint8_t> paquet,
+                                       const plateforme::DescriptionMiseAJour& description) override;
+
+ private:
+  std::string cle_publique_;
+};
+
+}  // namespace ostrel::plateforme_linux
