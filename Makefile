@@ -2,7 +2,7 @@
 PRESET ?= defaut
 BUILD  := build
 
-.PHONY: run test build deps clean
+.PHONY: run test build paquet deps clean
 
 deps:
 	bash outils/installer-dependances.sh
@@ -20,8 +20,16 @@ build: deps
 run: build
 	$(BUILD)/bundle/ostrel
 
+# The Debian package, in build-paquet/: a release build of its own (no WebDriver control).
+paquet: deps
+	cmake --preset paquet
+	cmake --build --preset paquet
+	cpack --preset paquet
+
 test: build
 	ctest --preset $(PRESET)
+	$(MAKE) paquet
+	OSTREL_BUNDLE=$(BUILD)/bundle /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/paquet
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-paquet

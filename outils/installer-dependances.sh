@@ -16,6 +16,7 @@ paquets=(
   x11-utils libglib2.0-bin
   python3-gi gir1.2-webkit2-4.1 gir1.2-atspi-2.0 at-spi2-core
   pulseaudio pulseaudio-utils espeak-ng sox openssl minisign
+  dpkg-dev file desktop-file-utils appstream
 )
 
 manquants=()
