@@ -93,15 +93,16 @@ def test_autorite_inconnue_refusee(serveur):
     assert serveur.entetes("/confidentiel") is None  # no request crossed the handshake
 
 
+# A short head arrives with the headers, in the same read as the end of the connection.
 @pytest.mark.parametrize("route, options", [
-    ({"couper_apres": 50_000}, ()),
-    ({"bloquer_apres": 50_000}, ("--inactivite", "2")),
-])
+    ({"couper_apres": 1000}, ()),
+    ({"bloquer_apres": 1000}, ("--inactivite", "2")),
+], ids=["coupe", "bloque"])
 def test_corps_interrompu(serveur, route, options):
     serveur.route("/interrompu", CORPS, **route)
     resultat = get(serveur.adresse("/interrompu"), *options, confiance=serveur)
     assert resultat["statut"] == 200
-    assert resultat["octets"] == 50_000
+    assert resultat["octets"] == 1000
     assert resultat["erreur_lecture"]
 
 
