@@ -33,6 +33,8 @@ class _Serveur(ThreadingHTTPServer):
 
     def server_bind(self):
         # HTTPServer.server_bind asks for the host's full name, a DNS look-up we do not need.
+        # The port stays reusable at once after a stop, while closed connections linger.
+        self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         if self.address_family == socket.AF_INET6:
             self.socket.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 1)
         self.socket.bind(self.server_address)

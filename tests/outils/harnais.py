@@ -73,7 +73,10 @@ def port_libre() -> int:
 
 
 def port_disponible(port: int) -> bool:
+    """Whether a server could listen on the port now. Like the servers of the tests (http.server's),
+    it allows the connections of an earlier test that linger in TIME_WAIT."""
     with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         try:
             s.bind(("127.0.0.1", port))
             return True

@@ -5,9 +5,6 @@
 
 namespace ostrel {
 
-const std::string_view URL_MODELE = OSTREL_URL_MODELE;
-const std::string_view EMPREINTE_MODELE = OSTREL_EMPREINTE_MODELE;
-
 Verrouille<Modele>& MODELE_CHARGE = *new Verrouille<Modele>();
 
 CheminsModele chemins_modele(const std::filesystem::path& donnees) {

@@ -1,0 +1,327 @@
+"""Dictation as the user meets it: the dashboard's dictation panel (the bundle's demonstration back
+end on the granted port) drives the real shell, which records from a virtual microphone (a
+user-mode PulseAudio fed with French speech by espeak-ng) and transcribes with a synthetic model.
+
+The program is the test build `ostrel-dictee-essai`: the shipped program, whose model address is a
+loopback HTTPS server on port 47614 and whose whisper.cpp entry point leaves a copy of the audio of
+each transcription in the folder named by OSTREL_TRANSCRIPTIONS_ESSAI (tests/outils/
+transcriptions_observees.cpp)."""
+
+from __future__ import annotations
+
+import array
+import json
+import math
+import os
+import re
+import shutil
+import subprocess
+import time
+import wave
+from pathlib import Path
+
+import pytest
+
+import harnais
+from harnais import ErreurWebDriver, attendre, port_disponible
+from serveur_https import ServeurHttps
+
+PORT_ACCORDE = 8775  # the dashboard port of the permission table
+PORT_MODELE_ESSAI = 47614  # the model server of the test build (tests/CMakeLists.txt)
+CHEMIN_MODELE = "/ggerganov/whisper.cpp/resolve/main/ggml-small-q5_1.bin"
+PANNEAU = f"http://localhost:{PORT_ACCORDE}/dictee"
+AUCUN_MICRO = {"type": "erreur", "message": "aucun micro trouvé (Paramètres Windows › Confidentialité › Microphone)",
+               "reglages": "micro"}
+INSTALLATION = {"type": "installation",
+                "texte": "Préparation de la dictée : téléchargement du modèle (190 Mo, une seule fois)…"}
+PHRASE = "Bonjour, je cherche un emploi de développeur à Lyon, au sein d'une petite équipe."
+TAUX = 16000
+TRAME = 320  # 20 ms at 16 kHz
+
+
+# --- the pieces ----------------------------------------------------------------------------------
+
+def construit(chemin: Path, cible: str) -> Path:
+    if not chemin.exists():
+        pytest.fail(f"{chemin} absent : construire la cible {cible}")
+    return chemin
+
+
+@pytest.fixture
+def programme(monkeypatch):
+    chemin = construit(harnais.dossier_bundle() / "ostrel-dictee-essai", "ostrel-dictee-essai")
+    monkeypatch.setattr(harnais, "programme", lambda: chemin)
+
+
+@pytest.fixture
+def modele() -> Path:
+    """The synthetic model whose digest the test build holds."""
+    build = Path(os.environ.get("OSTREL_BUILD") or harnais.DEPOT / "build")
+    return construit(build / "tests" / "modele-essai" / "ggml-small-q5_1.bin", "ostrel-dictee-essai")
+
+
+@pytest.fixture
+def port_accorde():
+    if not port_disponible(PORT_ACCORDE):
+        pytest.skip(f"le port {PORT_ACCORDE} est déjà pris sur cette machine")
+
+
+def placer_modele(profil, modele: Path) -> Path:
+    dossier = profil.donnees / "Zorvane" / "modeles"
+    dossier.mkdir(parents=True, exist_ok=True)
+    shutil.copyfile(modele, dossier / modele.name)
+    return dossier
+
+
+class MicroVirtuel:
+    """A user-mode PulseAudio whose default source is a virtual microphone: what `jouer` plays into
+    its uplink sink is what the microphone hears; silence otherwise."""
+
+    def __init__(self, dossier: Path):
+        dossier.mkdir()
+        self.prise = dossier / "native"
+        script = dossier / "micro.pa"
+        script.write_text(
+            f"load-module module-native-protocol-unix auth-anonymous=1 socket={self.prise}\n"
+            "load-module module-null-source source_name=horloge\n"
+            "load-module module-virtual-source source_name=micro master=horloge uplink_sink=micro_entree\n"
+            "set-default-source micro\n", encoding="utf-8")
+        env = {**os.environ, "HOME": str(dossier), "XDG_RUNTIME_DIR": str(dossier)}
+        self._journal = open(dossier / "pulseaudio.log", "wb")
+        self.processus = subprocess.Popen(
+            ["pulseaudio", "-n", "-F", str(script), "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+             "--log-target=stderr"], env=env, stdin=subprocess.DEVNULL, stdout=self._journal,
+            stderr=subprocess.STDOUT, start_new_session=True)
+        self.env = {"PULSE_SERVER": f"unix:{self.prise}"}
+        attendre(lambda: self._pactl("info").returncode == 0, delai=20, quoi="PulseAudio prêt")
+
+    def _pactl(self, *arguments: str) -> subprocess.CompletedProcess:
+        return subprocess.run(["pactl", "-s", f"unix:{self.prise}", *arguments], capture_output=True, timeout=10)
+
+    def jouer(self, fichier: Path) -> None:
+        """Plays a sound file into the microphone; returns once it has been played."""
+        subprocess.run(["paplay", "-s", f"unix:{self.prise}", "-d", "micro_entree", str(fichier)], check=True,
+                       timeout=60)
+
+    def arreter(self) -> None:
+        self.processus.terminate()
+        try:
+            self.processus.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.processus.kill()
+            self.processus.wait(timeout=10)
+        self._journal.close()
+
+
+@pytest.fixture
+def micro(tmp_path):
+    micro = MicroVirtuel(tmp_path / "pulse")
+    yield micro
+    micro.arreter()
+
+
+@pytest.fixture
+def sans_serveur_audio(tmp_path) -> dict[str, str]:
+    """No sound server and no sound card: an unreachable PulseAudio, and an ALSA configuration whose
+    only device is a card that does not exist (with no device at all, PortAudio 19.6 fails an
+    assertion)."""
+    configuration = tmp_path / "alsa.conf"
+    configuration.write_text("pcm.absent { type hw card 99 }\n", encoding="utf-8")
+    return {"PULSE_SERVER": f"unix:{tmp_path / 'aucun-serveur'}", "ALSA_CONFIG_PATH": str(configuration)}
+
+
+@pytest.fixture
+def reglages(tmp_path) -> tuple[dict[str, str], Path]:
+    """A recording stand-in for the desktop's settings program, first on PATH."""
+    dossier = tmp_path / "programmes"
+    dossier.mkdir()
+    journal = tmp_path / "reglages.txt"
+    programme_ = dossier / "gnome-control-center"
+    programme_.write_text(f"#!/bin/sh\nprintf '%s\\n' \"$*\" >> '{journal}'\n", encoding="utf-8")
+    programme_.chmod(0o755)
+    return {"PATH": f"{dossier}:{os.environ['PATH']}"}, journal
+
+
+def ouvrir_panneau(lancer_ostrel, env: dict[str, str]):
+    """The shell with the demonstration back end, on its dictation panel."""
+    ostrel = lancer_ostrel(dorsal=None, port=PORT_ACCORDE, env=env)
+    ostrel.attendre_adresse(f"http://localhost:{PORT_ACCORDE}/", delai=60)
+    ostrel.aller(PANNEAU)
+    ostrel.attendre_adresse(PANNEAU)
+    return ostrel
+
+
+def evenements(ostrel) -> list[dict]:
+    """The events the panel received, in order (its journal)."""
+    return [json.loads(t) for t in ostrel.js(
+        "return [...document.querySelectorAll('#dictee-journal li')].map((li) => li.textContent)")]
+
+
+def attendre_evenements(ostrel, fini, delai: float = 120.0, quoi: str = "") -> list[dict]:
+    return attendre(lambda: (lambda e: fini(e) and e)(evenements(ostrel)), delai=delai, pas=0.1,
+                    quoi=quoi or "événements de dictée", ignorer=(ErreurWebDriver,))
+
+
+def poster(ostrel, *messages: dict) -> None:
+    """Messages posted to the shell in one go, from the page, as the panel's buttons do."""
+    ostrel.js("for (const m of arguments[0]) window.ostrel.dictee.postMessage(m)", list(messages))
+
+
+def types(liste: list[dict]) -> list[str]:
+    return [e["type"] for e in liste]
+
+
+def fins(n: int):
+    return lambda e: types(e).count("fin") + types(e).count("erreur") >= n
+
+
+# --- audio ---------------------------------------------------------------------------------------
+
+def parole(dossier: Path) -> Path:
+    fichier = dossier / "parole.wav"
+    subprocess.run(["espeak-ng", "-v", "fr", "-w", str(fichier), PHRASE], check=True, timeout=60)
+    return fichier
+
+
+def lire_wav(fichier: Path) -> tuple[list[float], int]:
+    with wave.open(str(fichier), "rb") as w:
+        assert (w.getnchannels(), w.getsampwidth()) == (1, 2)
+        echantillons = array.array("h", w.readframes(w.getnframes()))
+        return [s / 32768 for s in echantillons], w.getframerate()
+
+
+def lire_f32(fichier: Path) -> list[float]:
+    echantillons = array.array("f")
+    echantillons.frombytes(fichier.read_bytes())
+    return list(echantillons)
+
+
+def enveloppe(x: list[float], taux: int) -> list[float]:
+    """Root mean square over 20 ms frames."""
+    n = taux // 50
+    return [math.sqrt(sum(v * v for v in x[i:i + n]) / n) for i in range(0, len(x) - n + 1, n)]
+
+
+def meilleure_correlation(court: list[float], long: list[float]) -> tuple[float, int]:
+    """Highest normalised correlation of `court` against every window of `long`, and its offset."""
+    def centre(v):
+        m = sum(v) / len(v)
+        return [a - m for a in v]
+
+    c = centre(court)
+    norme_c = math.sqrt(sum(a * a for a in c))
+    meilleure = (-1.0, 0)
+    for decalage in range(len(long) - len(court) + 1):
+        f = centre(long[decalage:decalage + len(court)])
+        norme_f = math.sqrt(sum(a * a for a in f))
+        if norme_f > 0:
+            meilleure = max(meilleure, (sum(a * b for a, b in zip(c, f)) / (norme_c * norme_f), decalage))
+    return meilleure
+
+
+def transcriptions(dossier: Path) -> list[dict]:
+    try:
+        return [json.loads(l) for l in (dossier / "transcriptions.jsonl").read_text(encoding="utf-8").splitlines()]
+    except FileNotFoundError:
+        return []
+
+
+# --- dictating -----------------------------------------------------------------------------------
+
+def test_la_parole_jouee_au_micro_arrive_a_la_transcription_et_les_textes_au_panneau(
+        lancer_ostrel, port_accorde, programme, modele, micro, profil, tmp_path):
+    placer_modele(profil, modele)
+    observees = tmp_path / "transcriptions"
+    observees.mkdir()
+    son = parole(tmp_path)
+    ostrel = ouvrir_panneau(lancer_ostrel, {**micro.env, "OSTREL_TRANSCRIPTIONS_ESSAI": str(observees)})
+
+    debut = time.monotonic()
+    ostrel.cliquer("#dictee-demarrer")
+    poster(ostrel, {"action": "demarrer"})  # a second start right away is ignored
+    attendre_evenements(ostrel, lambda e: "pret" in types(e), delai=60, quoi="pret")
+    micro.jouer(son)
+    # At least one partial attempt over the whole speech before stopping.
+    nombre = len(transcriptions(observees))
+    attendre(lambda: len(transcriptions(observees)) > nombre + 1, delai=60, quoi="une tentative partielle de plus")
+    ostrel.cliquer("#dictee-arreter")
+    recus = attendre_evenements(ostrel, fins(1), quoi="fin")
+    duree = time.monotonic() - debut
+
+    # Events in their order, one dictation, texts not empty, a partial never repeated.
+    assert re.fullmatch(r"pret(,partiel)*(,final)?,fin", ",".join(types(recus))), recus
+    partiels = [e["texte"] for e in recus if e["type"] == "partiel"]
+    assert all(partiels) and all(a != b for a, b in zip(partiels, partiels[1:]))
+    assert all(e.get("texte") for e in recus if e["type"] == "final")
+    assert ostrel.js("return document.getElementById('dictee-demarrer').disabled") is False
+
+    # Every transcription got the recording from its beginning, in French, at 16 kHz.
+    appels = transcriptions(observees)
+    assert {(a["langue"], a["fils"]) for a in appels} == {("fr", min(os.cpu_count() or 4, 8))}
+    finale = lire_f32(observees / f"{appels[-1]['numero']:03d}.f32")
+    for appel in appels[:-1]:
+        partielle = lire_f32(observees / f"{appel['numero']:03d}.f32")
+        assert len(partielle) > 8000
+        assert partielle[:-1] == finale[:len(partielle) - 1]
+
+    # The final one holds the speech that was played: its loudness follows the played file's,
+    # over silence, and it lasts no longer than the dictation.
+    joue, taux_joue = lire_wav(son)
+    assert len(joue) / taux_joue * TAUX < len(finale) < duree * TAUX
+    attendue, entendue = enveloppe(joue, taux_joue), enveloppe(finale, TAUX)
+    correlation, decalage = meilleure_correlation(attendue, entendue)
+    assert correlation > 0.9, correlation
+    pendant = entendue[decalage:decalage + len(attendue)]
+    hors = entendue[:decalage] + entendue[decalage + len(attendue):]
+    assert max(hors, default=0.0) < 0.01 < sum(pendant) / len(pendant)
+
+    # Stopping again with nothing running: exactly one more "fin".
+    poster(ostrel, {"action": "arreter"})
+    assert types(attendre_evenements(ostrel, fins(2))) == types(recus) + ["fin"]
+
+
+def test_arreter_sans_dictee_donne_exactement_une_fin(lancer_ostrel, port_accorde, sans_serveur_audio):
+    ostrel = ouvrir_panneau(lancer_ostrel, sans_serveur_audio)
+    poster(ostrel, {"action": "arreter"})
+    attendre_evenements(ostrel, fins(1))
+    # Events arrive in order: the next answer shows that nothing else came in between.
+    poster(ostrel, {"action": "arreter"})
+    assert attendre_evenements(ostrel, fins(2)) == [{"type": "fin"}, {"type": "fin"}]
+
+
+def test_sans_serveur_audio_une_erreur_avec_les_reglages_puis_un_nouveau_demarrage(
+        lancer_ostrel, port_accorde, programme, modele, profil, sans_serveur_audio, reglages):
+    placer_modele(profil, modele)
+    env_reglages, journal = reglages
+    ostrel = ouvrir_panneau(lancer_ostrel, {**sans_serveur_audio, **env_reglages})
+
+    ostrel.cliquer("#dictee-demarrer")
+    assert attendre_evenements(ostrel, fins(1)) == [AUCUN_MICRO]
+    assert ostrel.js("return document.getElementById('dictee-erreur-texte').textContent") == AUCUN_MICRO["message"]
+    # The panel's button opens the microphone's privacy settings; "son" the sound settings.
+    ostrel.cliquer("#dictee-reglages")
+    poster(ostrel, {"action": "reglages", "page": "son"}, {"action": "reglages", "page": "Son"},
+           {"action": "reglages"})
+    attendre(lambda: journal.exists() and len(journal.read_text().splitlines()) == 2, quoi="deux réglages ouverts")
+    assert journal.read_text().splitlines() == ["microphone", "sound"]
+
+    ostrel.cliquer("#dictee-demarrer")
+    assert attendre_evenements(ostrel, fins(2)) == [AUCUN_MICRO, AUCUN_MICRO]
+    assert ostrel.erreurs() == ""
+
+
+def test_le_modele_est_telecharge_a_la_premiere_dictee_seulement(
+        lancer_ostrel, port_accorde, programme, modele, profil, sans_serveur_audio):
+    if not port_disponible(PORT_MODELE_ESSAI):
+        pytest.skip(f"le port {PORT_MODELE_ESSAI} est déjà pris sur cette machine")
+    with ServeurHttps(port=PORT_MODELE_ESSAI) as serveur:
+        serveur.route(CHEMIN_MODELE, modele.read_bytes())
+        ostrel = ouvrir_panneau(lancer_ostrel, {**sans_serveur_audio, **serveur.env()})
+        ostrel.cliquer("#dictee-demarrer")
+        assert attendre_evenements(ostrel, fins(1)) == [INSTALLATION, AUCUN_MICRO]
+        ostrel.cliquer("#dictee-demarrer")
+        assert attendre_evenements(ostrel, fins(2)) == [INSTALLATION, AUCUN_MICRO, AUCUN_MICRO]
+        assert [r.chemin for r in serveur.requetes] == [CHEMIN_MODELE]
+    dossier = profil.donnees / "Zorvane" / "modeles"
+    assert sorted(f.name for f in dossier.iterdir()) == [modele.name]
+    assert (dossier / modele.name).read_bytes() == modele.read_bytes()
