@@ -244,6 +244,12 @@ def test_la_parole_jouee_au_micro_arrive_a_la_transcription_et_les_textes_au_pan
     # At least one partial attempt over the whole speech before stopping.
     nombre = len(transcriptions(observees))
     attendre(lambda: len(transcriptions(observees)) > nombre + 1, delai=60, quoi="une tentative partielle de plus")
+
+    def partiel_affiche() -> bool:
+        partiels = [e["texte"] for e in evenements(ostrel) if e["type"] == "partiel"]
+        return bool(partiels) and ostrel.js("return document.getElementById('dictee-partiel').textContent") == partiels[-1]
+
+    attendre(partiel_affiche, quoi="le dernier texte partiel affiché", ignorer=(ErreurWebDriver,))
     ostrel.cliquer("#dictee-arreter")
     recus = attendre_evenements(ostrel, fins(1), quoi="fin")
     duree = time.monotonic() - debut
@@ -252,7 +258,10 @@ def test_la_parole_jouee_au_micro_arrive_a_la_transcription_et_les_textes_au_pan
     assert re.fullmatch(r"pret(,partiel)*(,final)?,fin", ",".join(types(recus))), recus
     partiels = [e["texte"] for e in recus if e["type"] == "partiel"]
     assert all(partiels) and all(a != b for a, b in zip(partiels, partiels[1:]))
-    assert all(e.get("texte") for e in recus if e["type"] == "final")
+    finals = [e["texte"] for e in recus if e["type"] == "final"]
+    assert all(finals)
+    # The panel keeps the final text and is ready for another dictation.
+    assert ostrel.js("return document.getElementById('dictee-texte').value") == "".join(finals)
     assert ostrel.js("return document.getElementById('dictee-demarrer').disabled") is False
 
     # Every transcription got the recording from its beginning, in French, at 16 kHz.
@@ -325,3 +334,20 @@ def test_le_modele_est_telecharge_a_la_premiere_dictee_seulement(
     dossier = profil.donnees / "Zorvane" / "modeles"
     assert sorted(f.name for f in dossier.iterdir()) == [modele.name]
     assert (dossier / modele.name).read_bytes() == modele.read_bytes()
+
+
+def test_un_micro_qui_disparait_en_cours_de_dictee_le_dit_sur_la_sortie_d_erreur(
+        lancer_ostrel, port_accorde, programme, modele, micro, profil):
+    placer_modele(profil, modele)
+    ostrel = ouvrir_panneau(lancer_ostrel, micro.env)
+    ostrel.cliquer("#dictee-demarrer")
+    attendre_evenements(ostrel, lambda e: "pret" in types(e), delai=60, quoi="pret")
+    micro.arreter()
+    # PortAudio's own lines about the failed poll may come first.
+    ligne = "micro : the device associated with the stream is no longer available"
+    attendre(lambda: ligne in ostrel.erreurs().splitlines(), quoi="ligne d'erreur du micro")
+    # Neither the capture nor the page is told: the dictation ends when asked.
+    assert "erreur" not in types(evenements(ostrel))
+    ostrel.cliquer("#dictee-arreter")
+    assert types(attendre_evenements(ostrel, fins(1)))[-1] == "fin"
+    assert ostrel.erreurs().splitlines().count(ligne) == 1
