@@ -11,10 +11,14 @@
 #include "main/commandes_application.h"
 #include "main/configuration.h"
 #include "main/demarrage.h"
+#include "majs/reglages.h"
 #include "plateforme/linux/client_http_curl.h"
 #include "plateforme/linux/coquille_gtk.h"
+#include "plateforme/linux/dialogues_gtk.h"
 #include "plateforme/linux/dossiers_linux.h"
+#include "plateforme/linux/installateur_linux.h"
 #include "plateforme/linux/micro_portaudio.h"
+#include "plateforme/linux/ouverture_connexion_linux.h"
 #include "plateforme/linux/ouvreur_linux.h"
 #include "plateforme/linux/plateau_linux.h"
 #include "plateforme/linux/processus_linux.h"
@@ -57,33 +61,6 @@ Description construire_description() {
   return description;
 }
 
-// No updater in this build yet: nothing is ever held for installation.
-class SansInstallateur final : public plateforme::Installateur {
- public:
-  std::span<const std::string_view> cles_plateforme() const override { return {}; }
-  std::optional<std::string> verifier(std::span<const std::uint8_t>, const std::string&) override {
-    return "no updater in this build";
-  }
-  std::optional<std::string> installer(std::span<const std::uint8_t>, const plateforme::DescriptionMiseAJour&) override {
-    return "no updater in this build";
-  }
-};
-
-// Stand-ins until the Linux facilities land.
-class SansDialogues final : public plateforme::Dialogues {
- public:
-  void informer(const std::string&, const std::string&) override {}
-  bool demander(const std::string&, const std::string&, const std::string&, const std::string&) override {
-    return false;
-  }
-};
-class SansOuverture final : public plateforme::OuvertureConnexion {
- public:
-  std::variant<bool, std::string> est_inscrite() const override { return false; }
-  std::optional<std::string> inscrire() override { return "indisponible"; }
-  std::optional<std::string> desinscrire() override { return "indisponible"; }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,10 +68,10 @@ int main(int argc, char** argv) {
   plateforme_linux::CoquilleGtk coquille(argc, argv, std::string(configuration::IDENTIFIANT), ouvreur);
   plateforme_linux::DossiersLinux dossiers;
   plateforme_linux::FabriquePlateauLinux fabrique_plateau;
-  SansInstallateur installateur;
+  plateforme_linux::InstallateurLinux installateur{std::string(CLE_PUBLIQUE_MAJ)};
   plateforme_linux::ClientHttpCurl http;
-  SansDialogues dialogues;
-  SansOuverture ouverture_connexion;
+  plateforme_linux::DialoguesGtk dialogues;
+  plateforme_linux::OuvertureConnexionLinux ouverture_connexion{{std::string(configuration::ARGUMENT_CACHE)}};
   plateforme_linux::MicroPortAudio micro;
 
   auto description = construire_description();
