@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -187,6 +188,69 @@ TEST_F(Dictee, ModeleAbsentInstallationPuisErreurDuTelechargement) {
                         }));
   EXPECT_EQ(f.micro.demandes.load(), 0);
 }
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// A 16 kHz mono device that has heard `deja` samples of noise when it starts, then nothing.
+class PeripheriqueMuet final : public plateforme::PeripheriqueMicro {
+ public:
+  PeripheriqueMuet(std::size_t deja, std::atomic<bool>& libere) : deja_(deja), libere_(libere) {}
+  std::variant<plateforme::ConfigurationMicro, std::string> configuration() override {
+    return plateforme::ConfigurationMicro{1, 16000, plateforme::FormatEchantillons::F32};
+  }
+  std::variant<std::unique_ptr<plateforme::FluxMicro>, std::string> construire(const plateforme::ConfigurationMicro&,
+                                                                               plateforme::RappelsMicro rappels) override {
+    struct Flux final : plateforme::FluxMicro {
+      Flux(std::vector<float> bruit, plateforme::RappelsMicro r, std::atomic<bool>& l)
+          : bruit_(std::move(bruit)), rappels_(std::move(r)), libere_(l) {}
+      ~Flux() override { libere_.store(true); }
+      std::optional<std::string> demarrer() override {
+        rappels_.donnees(std::span<const float>(bruit_));
+        return std::nullopt;
+      }
+      std::vector<float> bruit_;
+      plateforme::RappelsMicro rappels_;
+      std::atomic<bool>& libere_;
+    };
+    std::mt19937 alea(7);
+    std::uniform_real_distribution<float> u(-0.3f, 0.3f);
+    std::vector<float> bruit(deja_);
+    for (float& v : bruit) v = u(alea);
+    return std::make_unique<Flux>(std::move(bruit), std::move(rappels), libere_);
+  }
+
+ private:
+  std::size_t deja_;
+  std::atomic<bool>& libere_;
+};
+
+class ArretAussitot : public Dictee, public testing::WithParamInterface<std::pair<std::size_t, std::vector<std::string>>> {};
+
+// Stopped right after "pret": no partial was due, no final for 4,000 samples or fewer; 3 s of
+// noise, which the synthetic model turns into some text, give a final. The stream is released.
+TEST_P(ArretAussitot, PretPuisFinalSelonLAudioPuisFin) {
+  const auto& [echantillons, attendus] = GetParam();
+  test::FausseApplication& f = nouvelle_application();
+  std::atomic<bool> libere{false};
+  f.micro.peripherique = [&, n = echantillons] { return std::make_unique<PeripheriqueMuet>(n, libere); };
+
+  recevoir_dictee(f.app, superviseur, {{"action", "demarrer"}, {"langue", "fr-FR"}});
+  evenements_quand(f, [](const auto& e) { return !e.empty(); });
+  recevoir_dictee(f.app, superviseur, {{"action", "arreter"}});
+  const auto evenements = evenements_quand(f, dernier_est_final);
+  EXPECT_EQ(types(evenements), attendus);
+  EXPECT_TRUE(libere.load());
+  EXPECT_FALSE(DICTEE_EN_COURS.load());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seuils, ArretAussitot,
+                         testing::Values(std::pair<std::size_t, std::vector<std::string>>{0, {"pret", "fin"}},
+                                         std::pair<std::size_t, std::vector<std::string>>{4000, {"pret", "fin"}},
+                                         std::pair<std::size_t, std::vector<std::string>>{48000, {"pret", "final", "fin"}}));
 
 }  // namespace
 }  // namespace ostrel
