@@ -138,12 +138,13 @@ def tuer_groupe(pgid: int) -> None:
 # --- the user's profile --------------------------------------------------------------------------
 
 _ENREGISTREUR = """#!/bin/sh
-# Recording stand-in for the system's default browser, mail program and file manager.
+# Recording stand-in for the system's default browser, mail program, file manager and package
+# installer.
 printf '%s\\n' "$1" >> {journal}
 """
 
 _TYPES_ENREGISTRES = ("x-scheme-handler/http", "x-scheme-handler/https", "x-scheme-handler/mailto",
-                      "inode/directory")
+                      "inode/directory", "application/vnd.debian.binary-package")
 
 
 class Profil:
@@ -324,6 +325,7 @@ class Ostrel:
 
     With `automatisation` (the default) it is started with "--automation" and driven through
     WebKitWebDriver; the constructor returns once the window's first page has loaded.
+    `env` adds to the profile's environment; a None value removes that variable.
     `dorsal` is the interpreter given as OSTREL_PYTHON (default: a silent back end that keeps the
     shell page on its opening screen); None keeps the bundle's own.
     """
@@ -338,6 +340,7 @@ class Ostrel:
         if dorsal is not None:
             self.env["OSTREL_PYTHON"] = str(dorsal)
         self.env.update(env or {})
+        self.env = {nom: valeur for nom, valeur in self.env.items() if valeur is not None}
         self.env.pop("WEBKIT_INSPECTOR_SERVER", None)
 
         attendre(lambda: not nom_possede(IDENTIFIANT), delai=30,
