@@ -12,7 +12,7 @@
 #include <span>
 
 #include "main/texte_utf8.h"
-#include "majs/fichier_atomique.h"
+#include "main/fichier_atomique.h"
 #include "majs/manifeste.h"
 #include "majs/minisign.h"
 #include "majs/reglages.h"
@@ -122,7 +122,8 @@ std::optional<std::string> publier(const Publication& publication) {
   if (auto echec = relire(texte, paquet))
     return "le manifeste produit ne se relit pas comme une mise à jour (" + *echec + ") ; " +
            publication.sortie.string() + " n'a pas été écrit.";
-  if (!remplacer_fichier(publication.sortie, texte)) return "écriture impossible de " + publication.sortie.string();
+  if (const auto erreur = remplacer_fichier(publication.sortie, texte))
+    return "écriture impossible de " + publication.sortie.string() + " : " + erreur.message();
   return std::nullopt;
 }
 

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "main/configuration.h"
-#include "majs/fichier_atomique.h"
+#include "main/fichier_atomique.h"
 
 namespace ostrel {
 

@@ -1,17 +1,15 @@
 #include "plateforme/linux/ouverture_connexion_linux.h"
 
-#include <fcntl.h>
 #include <glib.h>
 #include <glib/gstdio.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <memory>
 #include <string_view>
 #include <system_error>
 
 #include "main/configuration.h"
+#include "main/fichier_atomique.h"
 #include "plateforme/linux/entree_bureau.h"
 
 namespace ostrel::plateforme_linux {
@@ -20,26 +18,6 @@ namespace {
 std::string echec(std::string_view quoi, const std::filesystem::path& chemin, std::string_view action,
                   std::string_view raison) {
   return std::string(quoi) + " « " + chemin.string() + " » " + std::string(action) + " (" + std::string(raison) + ")";
-}
-
-// Replaces `chemin` in one rename, so that the session never reads half an entry: 0, or the errno.
-int ecrire_atomiquement(const std::filesystem::path& chemin, std::string_view contenu) {
-  std::string temporaire = (chemin.parent_path() / ("." + chemin.filename().string() + ".XXXXXX")).string();
-  const int fd = g_mkstemp_full(temporaire.data(), O_WRONLY | O_CLOEXEC, 0644);
-  if (fd < 0) return errno;
-  int erreur = 0;
-  for (std::size_t ecrit = 0; ecrit < contenu.size() && erreur == 0;) {
-    const ssize_t n = write(fd, contenu.data() + ecrit, contenu.size() - ecrit);
-    if (n >= 0)
-      ecrit += static_cast<std::size_t>(n);
-    else if (errno != EINTR)
-      erreur = errno;
-  }
-  if (erreur == 0 && fsync(fd) != 0) erreur = errno;
-  if (close(fd) != 0 && erreur == 0) erreur = errno;
-  if (erreur == 0 && std::rename(temporaire.c_str(), chemin.c_str()) != 0) erreur = errno;
-  if (erreur != 0) g_unlink(temporaire.c_str());
-  return erreur;
 }
 
 struct LibererCles {
@@ -96,8 +74,8 @@ std::optional<std::string> OuvertureConnexionLinux::inscrire() {
   const auto chemin = fichier();
   if (g_mkdir_with_parents(chemin.parent_path().c_str(), 0755) != 0)
     return echec("le dossier", chemin.parent_path(), "ne peut pas être créé", g_strerror(errno));
-  if (const int code = ecrire_atomiquement(chemin, std::string_view(contenu, taille)); code != 0)
-    return echec("le fichier", chemin, "ne peut pas être écrit", g_strerror(code));
+  if (const auto erreur = remplacer_fichier(chemin, std::string_view(contenu, taille)))
+    return echec("le fichier", chemin, "ne peut pas être écrit", erreur.message());
   return std::nullopt;
 }
 

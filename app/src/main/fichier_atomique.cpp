@@ -1,5 +1,6 @@
-#include "majs/fichier_atomique.h"
+#include "main/fichier_atomique.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -41,22 +42,25 @@ bool pousser_sur_disque(std::FILE* fichier) {
 #endif
 }
 
+// What the last failed call reported, never "no error".
+std::error_code derniere_erreur() { return {errno != 0 ? errno : EIO, std::generic_category()}; }
+
 }  // namespace
 
-bool remplacer_fichier(const std::filesystem::path& chemin, std::string_view contenu) {
+std::error_code remplacer_fichier(const std::filesystem::path& chemin, std::string_view contenu) {
   const auto temporaire = nom_temporaire(chemin);
   std::FILE* fichier = creer_exclusivement(temporaire);
-  if (!fichier) return false;
-  const bool ecrit = std::fwrite(contenu.data(), 1, contenu.size(), fichier) == contenu.size() &&
-                     pousser_sur_disque(fichier);
-  const bool ferme = std::fclose(fichier) == 0;
+  if (!fichier) return derniere_erreur();
   std::error_code erreur;
-  if (ecrit && ferme) {
-    std::filesystem::rename(temporaire, chemin, erreur);
-    if (!erreur) return true;
+  if (std::fwrite(contenu.data(), 1, contenu.size(), fichier) != contenu.size() || !pousser_sur_disque(fichier))
+    erreur = derniere_erreur();
+  if (std::fclose(fichier) != 0 && !erreur) erreur = derniere_erreur();
+  if (!erreur) std::filesystem::rename(temporaire, chemin, erreur);
+  if (erreur) {
+    std::error_code ignore;
+    std::filesystem::remove(temporaire, ignore);
   }
-  std::filesystem::remove(temporaire, erreur);
-  return false;
+  return erreur;
 }
 
 }  // namespace ostrel

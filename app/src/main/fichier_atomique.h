@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace ostrel {
+
+// Replaces the file whole: the content goes to a new file beside it, reaches the disk,
+// then takes the file's name in one rename, so no reader ever sees half of it. On failure
+// the old file is left as it was and the system's reason is returned; nothing on success.
+std::error_code remplacer_fichier(const std::filesystem::path& chemin, std::string_view contenu);
+
+}  // namespace ostrel
