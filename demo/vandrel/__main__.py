@@ -30,8 +30,33 @@ def principal(arguments: list[str]) -> int:
         return 2
     racine = Path(os.environ.get("VANDREL_HOME") or Path.cwd())
     donnees = Path(os.environ.get("VANDREL_DATA") or Path.cwd())
+    if scenario.entree_fermee:
+        # Released before the reading thread starts: a read in progress would keep the pipe open.
+        nul = os.open(os.devnull, os.O_RDONLY)
+        os.dup2(nul, 0)
+        os.close(nul)
     rapport = Rapport(scenario.rapport)
-    return Superviseur(options.hote, port, racine, donnees, scenario, Sortie(), Entree(rapport)).executer()
+    vie = Vie(scenario.vie)
+    try:
+        return Superviseur(options.hote, port, racine, donnees, scenario, Sortie(), Entree(rapport)).executer()
+    finally:
+        vie.finir()
+
+
+class Vie:
+    """The ``vie`` journal: one line at start, one at the end."""
+
+    def __init__(self, chemin: Path | None):
+        self._chemin = chemin
+        self._noter("debut")
+
+    def finir(self) -> None:
+        self._noter("fin")
+
+    def _noter(self, quoi: str) -> None:
+        if self._chemin is not None:
+            with open(self._chemin, "a", encoding="utf-8") as journal:
+                journal.write(f"{quoi} {os.getpid()}\n")
 
 
 if __name__ == "__main__":

@@ -27,8 +27,12 @@ class Sortie:
                 pass  # the shell is gone; its end of input will stop us
 
     def emettre(self, evenement: str, **membres) -> None:
+        self.ecrire(self.ligne(evenement, **membres))
+
+    @staticmethod
+    def ligne(evenement: str, **membres) -> bytes:
         texte = json.dumps({"evenement": evenement, **membres}, ensure_ascii=False, separators=(",", ":"))
-        self.ecrire(texte.encode("utf-8") + b"\n")
+        return texte.encode("utf-8") + b"\n"
 
 
 class Rapport:

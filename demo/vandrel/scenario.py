@@ -26,9 +26,24 @@ Without it the back end behaves normally. Items:
 ``utf8-invalide``
     After the start, write two valid "message" lines, then a line that is
     not valid UTF-8, then one more valid "message" line; then go on.
+``ligne-longue:<octets>``
+    After the start (before the ``flot`` writes), write one line of that many
+    bytes, line feed not counted: the beginning of a "message" event whose
+    text never closes, so not JSON. Then write the "message" event
+    "Après la ligne longue" and go on.
 ``code:<n>``
-    After the start (and the ``flot`` and ``utf8-invalide`` writes), end the
-    process with exit code <n> (taken modulo 256 by the system).
+    After the start (and the ``ligne-longue``, ``flot`` and ``utf8-invalide``
+    writes), end the process with exit code <n> (taken modulo 256 by the
+    system).
+``entree-fermee``
+    Close standard input at start, before reading anything (the pipe's end is
+    released; the descriptor then reads the null device), and obey no order:
+    after the start keep running until standard output breaks (nobody reads
+    it any more), then end with exit code 0.
+``vie:<fichier>``
+    Append the line "debut <pid>" to <fichier> at start and "fin <pid>" when
+    the process ends by itself, whatever the exit code: a test can tell
+    whether two back ends ever ran at the same time.
 ``ignore-quitter``
     Record "quitter" but never answer it: keep running until standard input
     ends or the process is killed.
@@ -63,8 +78,11 @@ class Scenario:
     tableau_erreur: str | None = None
     flot: tuple[float, float] | None = None
     utf8_invalide: bool = False
+    ligne_longue: int | None = None
     code: int | None = None
+    entree_fermee: bool = False
     ignore_quitter: bool = False
+    vie: Path | None = None
     delai: float = 1.0
     rapport: Path | None = None
 
@@ -90,6 +108,10 @@ def lire_scenario(texte: str | None) -> Scenario:
             scenario.lignes = Path(valeur)
         elif nom == "rapport" and valeur:
             scenario.rapport = Path(valeur)
+        elif nom == "vie" and valeur:
+            scenario.vie = Path(valeur)
+        elif nom == "ligne-longue" and valeur:
+            scenario.ligne_longue = int(_nombre(valeur, element, int))
         elif nom == "tableau-erreur" and valeur:
             scenario.tableau_erreur = valeur
         elif nom == "code" and valeur:
@@ -109,6 +131,8 @@ def lire_scenario(texte: str | None) -> Scenario:
             scenario.utf8_invalide = True
         elif element == "ignore-quitter":
             scenario.ignore_quitter = True
+        elif element == "entree-fermee":
+            scenario.entree_fermee = True
         else:
             raise ScenarioInvalide(f"élément de scénario inconnu : « {element} »")
     return scenario

@@ -2,6 +2,7 @@
 
 from __future__ import annotations
 
+import select
 import threading
 import time
 from pathlib import Path
@@ -47,12 +48,16 @@ class Superviseur:
         if not self.scenario.muet:
             self.sortie.emettre("etat", **self.etat.evenement())
             self.annoncer_tableau()
+        if self.scenario.ligne_longue is not None:
+            self._ligne_longue(self.scenario.ligne_longue)
         if self.scenario.flot is not None:
             self._flot(*self.scenario.flot)
         if self.scenario.utf8_invalide:
             self._utf8_invalide()
         if self.scenario.code is not None:
             return self.scenario.code
+        if self.scenario.entree_fermee:
+            return self._attendre_lecteur_parti()
         return self._obeir()
 
     def _obeir(self) -> int:
@@ -179,14 +184,36 @@ class Superviseur:
 
     def _flot(self, debit: float, secondes: float) -> None:
         debut = time.monotonic()
-        for rang in range(int(debit * secondes)):
-            if rang % 10 == 9:
-                self.sortie.emettre("etat", **self.etat.evenement())
-            else:
-                self.sortie.emettre("message", texte=f"Message de flot n° {rang + 1}")
-            attente = debut + (rang + 1) / debit - time.monotonic()
+        total = int(debit * secondes)
+        rang = 0
+        while rang < total:
+            # Every event due by now goes in one write: one write per line cannot keep high rates.
+            dus = min(total, rang + 5000, max(rang + 1, int((time.monotonic() - debut) * debit)))
+            lignes = []
+            for rang in range(rang, dus):
+                if rang % 10 == 9:
+                    lignes.append(self.sortie.ligne("etat", **self.etat.evenement()))
+                else:
+                    lignes.append(self.sortie.ligne("message", texte=f"Message de flot n° {rang + 1}"))
+            self.sortie.ecrire(b"".join(lignes))
+            rang = dus
+            attente = debut + rang / debit - time.monotonic()
             if attente > 0:
                 time.sleep(attente)
+
+    def _ligne_longue(self, octets: int) -> None:
+        debut = b'{"evenement":"message","texte":"'
+        self.sortie.ecrire(debut[:octets] + b"x" * (octets - len(debut)) + b"\n")
+        self.sortie.emettre("message", texte="Après la ligne longue")
+
+    @staticmethod
+    def _attendre_lecteur_parti() -> int:
+        # A pipe's writing end reports an error once its reading end has closed.
+        sortie = select.poll()
+        sortie.register(1, 0)
+        while not sortie.poll():
+            pass
+        return 0
 
     def _utf8_invalide(self) -> None:
         self.sortie.emettre("message", texte="Ligne valide 1")
