@@ -1,4 +1,5 @@
 // Composition root: the Linux platform facilities wired to the portable shell.
+#include <malloc.h>
 #include <pthread.h>
 
 #include <cstdio>
@@ -64,6 +65,10 @@ Description construire_description() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Blocks of 1 MiB or more go back to the system when freed. Left to itself, glibc raises that
+  // threshold up to 32 MiB after the first big block is freed, and the heap then keeps what one
+  // huge line of the back end cost for the rest of a run that lasts days.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   plateforme_linux::OuvreurLinux ouvreur;
   plateforme_linux::CoquilleGtk coquille(argc, argv, std::string(configuration::IDENTIFIANT), ouvreur);
   plateforme_linux::DossiersLinux dossiers;

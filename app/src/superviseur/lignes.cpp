@@ -34,10 +34,14 @@ std::optional<std::string> LignesSortie::suivante() {
       return rendre(std::move(ligne));
     }
 
-    // Only the unfinished line is kept, so the buffer grows with the longest line alone.
+    // Only the unfinished line is kept, so the buffer grows with the longest line alone; once
+    // such a line is handed out its room is given back, or a single huge line would hold it
+    // for the rest of the run. Never while a line grows, which would copy it over and over.
     tampon_.erase(0, debut_);
     examines_ -= debut_;
     debut_ = 0;
+    if (tampon_.capacity() > CAPACITE_GARDEE && tampon_.size() < tampon_.capacity() / 4)
+      tampon_.shrink_to_fit();
     const auto taille = tampon_.size();
     tampon_.resize(taille + TAILLE_LECTURE);
     const auto lus = sortie_.lire(std::span(tampon_).subspan(taille));

@@ -10,6 +10,8 @@
 namespace ostrel {
 
 inline constexpr std::size_t TAILLE_LECTURE = 8192;
+// Room the line buffer keeps between lines; more is released after a longer line.
+inline constexpr std::size_t CAPACITE_GARDEE = 1 << 20;
 
 // Cuts the back end's output into lines of any length, read in blocks of TAILLE_LECTURE.
 class LignesSortie {
