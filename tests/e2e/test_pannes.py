@@ -1,0 +1,199 @@
+"""Faults the shell meets while it runs for days: a back end that floods, writes a huge line or
+bytes that are not UTF-8, stops reading its orders, or crashes again and again; a release
+server that stalls or cuts; a disk that fills up while the speech model downloads; a
+configuration folder that cannot be written; a model file that is garbage. Each time the
+shell must keep answering (its tray over D-Bus, its window) and lose nothing it was given.
+
+The real binary with the bundle's demonstration back end and its scripted scenarios
+(demo/vandrel/scenario.py); the tray is read over the session bus, the window driven through
+WebDriver or shown and hidden through the tray."""
+
+from __future__ import annotations
+
+import os
+import time
+from pathlib import Path
+
+import harnais
+from dbus_plateau import Plateau
+from harnais import ErreurWebDriver, attendre
+from vandrel_scenario import lancer_vandrel, rapport
+
+DELAI_REPONSE = 10.0  # seconds: bound of one answer of the window; the tray's is D-Bus's 5 s
+
+
+# --- helpers -------------------------------------------------------------------------------------
+
+def tableau(ostrel) -> str:
+    return f"http://localhost:{ostrel.port}/"
+
+
+def repond(ostrel, plateau: Plateau) -> str:
+    """The tray answers over D-Bus and the window runs a script, each in bounded time; returns
+    the tray's message line."""
+    message = plateau.articles()["i-message"].libelle
+    pilote = ostrel.pilote
+    assert pilote.requete("POST", f"/session/{pilote.session}/execute/sync", {"script": "return 6 * 7", "args": []},
+                          delai=DELAI_REPONSE) == 42
+    return message
+
+
+def ligne(plateau: Plateau, ident: str) -> str:
+    return plateau.articles()[ident].libelle
+
+
+def ordre_passe(plateau: Plateau, dossier: Path) -> None:
+    """A tray order still reaches the back end, and its answer the tray."""
+    avant = rapport(dossier)["ordres"]
+    plateau.cliquer("passage")
+    attendre(lambda: rapport(dossier)["ordres"] == [*avant, "passage"], quoi="ordre passage reçu")
+    attendre(lambda: ligne(plateau, "i-en-cours") == "En cours : Passage de recherche…", quoi="passage affiché")
+
+
+def memoire(pid: int) -> int:
+    """Resident memory of a process, in bytes."""
+    for texte in Path(f"/proc/{pid}/status").read_text().splitlines():
+        if texte.startswith("VmRSS:"):
+            return int(texte.split()[1]) * 1024
+    raise AssertionError(f"pas de VmRSS pour {pid}")
+
+
+# --- the back end's stream -----------------------------------------------------------------------
+
+def test_un_flot_de_cent_mille_evenements_par_seconde(lancer_ostrel, tmp_path):
+    debit, secondes = 100_000, 10
+    dernier = f"Message de flot n° {debit * secondes - 1}"  # then a last "etat"
+    ostrel = lancer_vandrel(lancer_ostrel, tmp_path, scenario=(f"flot:{debit}:{secondes}",))
+    plateau = Plateau.du_processus(ostrel.pid)
+
+    vus = []
+    fin = time.monotonic() + 180
+    while (message := repond(ostrel, plateau)) != dernier:
+        vus.append(message)
+        assert time.monotonic() < fin, f"flot toujours pas fini : {vus[-5:]}"
+        time.sleep(0.2)
+    pendant = [m for m in vus if m.startswith("Message de flot n° ")]
+    assert len(pendant) >= 3, vus  # the tray and the window answered while the flood ran
+    assert ligne(plateau, "i-ia") == "Claude : pas connecté"
+    ordre_passe(plateau, tmp_path)
+    ostrel.attendre_adresse(tableau(ostrel))
+
+
+def test_une_ligne_de_50_mo_est_sautee_et_sa_memoire_rendue(lancer_ostrel, tmp_path):
+    octets = 50 << 20
+    # The line comes once the order "passage" arrives, so the memory before it is measured first.
+    ostrel = lancer_vandrel(lancer_ostrel, tmp_path, ['{"evenement":"tableau","pret":true}', "#ordre passage"],
+                            scenario=(f"ligne-longue:{octets}",))
+    ostrel.attendre_adresse(tableau(ostrel))
+    plateau = Plateau.du_processus(ostrel.pid)
+    avant = memoire(ostrel.pid)
+
+    plateau.cliquer("passage")
+    attendre(lambda: repond(ostrel, plateau) == "Après la ligne longue", delai=60, quoi="la ligne suivante")
+    assert memoire(ostrel.pid) - avant < octets // 3
+    ordre_passe(plateau, tmp_path)
+
+
+def test_une_ligne_qui_n_est_pas_utf8_clot_la_lecture_sans_rien_casser(lancer_ostrel, tmp_path):
+    """Such a line ends the reading as the end of the stream would: the lines before it are
+    handled, the ones after it are not, and the back end, still running, keeps getting orders."""
+    ostrel = lancer_vandrel(lancer_ostrel, tmp_path, scenario=("utf8-invalide",))
+    ostrel.attendre_adresse(tableau(ostrel))
+    plateau = Plateau.du_processus(ostrel.pid)
+    attendre(lambda: repond(ostrel, plateau) == "Ligne valide 2", quoi="les lignes avant la ligne invalide")
+
+    plateau.cliquer("passage")
+    attendre(lambda: rapport(tmp_path)["ordres"] == ["passage"], quoi="ordre passage reçu")
+    time.sleep(1)  # the back end's answer ("occupe") would have come by now
+    assert (repond(ostrel, plateau), ligne(plateau, "i-en-cours")) == ("Ligne valide 2", "")
+    # The back end ends on "quitter" and the shell with it, though its events go unread.
+    plateau.cliquer("quitter")
+    assert ostrel.attendre_fin() == 0
+    assert rapport(tmp_path)["ordres"] == ["passage", "quitter"]
+
+
+# --- orders that cannot be delivered -------------------------------------------------------------
+
+def test_un_dorsal_qui_ferme_son_entree_ne_gene_que_ses_ordres(lancer_ostrel, tmp_path, monkeypatch):
+    """Orders to a closed pipe fail silently (no SIGPIPE); "quitter" cannot reach the back end,
+    so the stop ends through the watchdog (3 s in this build)."""
+    programme = harnais.dossier_bundle() / "ostrel-surveillance-courte"
+    assert os.access(programme, os.X_OK), f"{programme} manque : construire la cible ostrel-surveillance-courte"
+    monkeypatch.setattr(harnais, "programme", lambda: programme)
+    ostrel = lancer_vandrel(lancer_ostrel, tmp_path, scenario=("entree-fermee",))
+    ostrel.attendre_adresse(tableau(ostrel))
+    plateau = Plateau.du_processus(ostrel.pid)
+    attendre(lambda: rapport(tmp_path)["fin_entree"], quoi="entrée du dorsal fermée")
+
+    for ident in ("passage", "vm", "passage"):
+        plateau.cliquer(ident)
+    ostrel.fermer_fenetre()
+    ostrel.attendre_visible(False)
+    plateau.cliquer("ouvrir")
+    ostrel.attendre_visible()
+    repond(ostrel, plateau)
+    assert ostrel.processus.poll() is None
+
+    plateau.cliquer("quitter")
+    assert ostrel.attendre_fin() == 0
+    assert rapport(tmp_path)["lignes"] == []
+
+
+# --- a back end that crashes again and again -----------------------------------------------------
+
+def enfants(pid: int) -> list[tuple[int, str, str]]:
+    """(pid, state, command name) of the children of a process."""
+    trouves = []
+    for dossier in Path("/proc").iterdir():
+        if not dossier.name.isdigit():
+            continue
+        try:
+            stat = (dossier / "stat").read_text()
+        except OSError:
+            continue
+        nom, reste = stat[stat.index("(") + 1:stat.rindex(")")], stat[stat.rindex(")") + 2:].split()
+        if int(reste[1]) == pid:
+            trouves.append((int(dossier.name), reste[0], nom))
+    return trouves
+
+
+def vies(journal: Path) -> list[tuple[str, int]]:
+    try:
+        return [(quoi, int(pid)) for quoi, pid in (l.split() for l in journal.read_text().splitlines())]
+    except FileNotFoundError:
+        return []
+
+
+def test_reessayer_en_rafale_sur_un_dorsal_qui_s_effondre(lancer_ostrel, tmp_path):
+    journal = tmp_path / "vies.txt"
+    ostrel = lancer_vandrel(lancer_ostrel, tmp_path, scenario=("muet", "code:1", f"vie:{journal}"))
+    texte = ("Le superviseur de l'application s'est arrêté (code 1). "
+             "Réessaie, ou réinstalle l'application si cela persiste.")
+    rafale = "const b = document.getElementById('reessayer'); for (let i = 0; i < 4; i++) b.click();"
+    # Presses on the error screen (a click, then more on the button just hidden), then presses
+    # at any moment, while a back end starts, runs or has just ended.
+    for _ in range(5):
+        attendre_ecran_erreur(ostrel, texte)
+        ostrel.cliquer("#reessayer")
+        ostrel.js(rafale)
+    for _ in range(30):
+        ostrel.js(rafale)
+        time.sleep(0.05)
+
+    def tout_fini() -> bool:
+        return not [e for e in enfants(ostrel.pid) if e[2].startswith("python")] and \
+            len(vies(journal)) % 2 == 0
+    attendre(tout_fini, quoi="plus aucun dorsal")
+    attendre_ecran_erreur(ostrel, texte)
+    lancements = vies(journal)
+    # One back end at a time: each one ended before the next began.
+    assert lancements == [(quoi, pid) for _, pid in lancements[::2] for quoi in ("debut", "fin")]
+    assert len(lancements) // 2 >= 6  # the first and one per round on the error screen
+    assert [e for e in enfants(ostrel.pid) if e[1] == "Z"] == []
+
+
+def attendre_ecran_erreur(ostrel, texte: str) -> None:
+    attendu = ["Le tableau de bord ne s'affiche pas", texte]
+    attendre(lambda: ostrel.js("""const e = (id) => document.getElementById(id);
+        return e("titre") && [e("titre").textContent, e("detail").textContent];""") == attendu,
+             quoi=f"écran d'erreur {texte}", ignorer=(ErreurWebDriver,))
