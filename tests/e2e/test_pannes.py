@@ -14,9 +14,14 @@ import os
 import time
 from pathlib import Path
 
+import pytest
+
 import harnais
 from dbus_plateau import Plateau
+from dialogues import attendre_boites, boites
 from harnais import ErreurWebDriver, attendre
+from test_majs import (MANIFESTE, PAQUET, TITRE, lancer, paquet_installe, publier, requetes,  # noqa: F401 - fixtures
+                       serveur_majs)
 from vandrel_scenario import lancer_vandrel, rapport
 
 DELAI_REPONSE = 10.0  # seconds: bound of one answer of the window; the tray's is D-Bus's 5 s
@@ -197,3 +202,51 @@ def attendre_ecran_erreur(ostrel, texte: str) -> None:
     attendre(lambda: ostrel.js("""const e = (id) => document.getElementById(id);
         return e("titre") && [e("titre").textContent, e("detail").textContent];""") == attendu,
              quoi=f"écran d'erreur {texte}", ignorer=(ErreurWebDriver,))
+
+
+# --- a release server that stalls or cuts --------------------------------------------------------
+
+def fenetre_repond(ostrel, plateau: Plateau) -> None:
+    """Without WebDriver: the tray answers, and the window hides and comes back through it."""
+    plateau.articles()
+    ostrel.fermer_fenetre()
+    ostrel.attendre_visible(False)
+    plateau.cliquer("ouvrir")
+    ostrel.attendre_visible()
+
+
+@pytest.mark.parametrize("cible, panne", [
+    ("manifeste", "coupe"), ("manifeste", "bloque"), ("paquet", "coupe"), ("paquet", "bloque"),
+])
+def test_un_serveur_de_versions_qui_bloque_ou_coupe(lancer, serveur_majs, profil, tmp_path, cible, panne):
+    """Half the body, then the connection closes, or nothing more until the server closes (the
+    updater's own limit, 60 s without a byte, would make the test that long)."""
+    publier(serveur_majs, tmp_path)
+    chemin = MANIFESTE if cible == "manifeste" else PAQUET
+    corps = serveur_majs.routes[chemin].corps
+    moitie = len(corps) // 2
+    serveur_majs.route(chemin, corps, **{"couper_apres" if panne == "coupe" else "bloquer_apres": moitie})
+    ostrel = lancer(vandrel=tmp_path)
+    plateau = Plateau.du_processus(ostrel.pid)
+    if cible == "paquet":
+        [offre] = attendre_boites(ostrel.pid)  # the automatic check's
+        offre.cliquer("Installer et relancer")
+    else:
+        attendre(lambda: requetes(serveur_majs, MANIFESTE), delai=30, quoi="vérification automatique")
+        plateau.cliquer("majs")
+
+    if panne == "bloque":
+        attendre(lambda: requetes(serveur_majs, chemin) == (2 if cible == "manifeste" else 1), quoi="requête bloquée")
+        attendre_boites(ostrel.pid, 0)
+        fenetre_repond(ostrel, plateau)
+        assert boites(ostrel.pid) == []
+        serveur_majs.fermer()
+    [boite] = attendre(lambda: (b := boites(ostrel.pid)) and b[0].boutons == ["OK"] and b, quoi="boîte d'échec")
+    prefixe = "Vérification impossible : " if cible == "manifeste" else "Téléchargement impossible : "
+    assert (boite.titre, boite.message) == (TITRE, f"{prefixe}Transferred a partial file: transfer closed with "
+                                                   f"{len(corps) - moitie} bytes remaining to read")
+    boite.cliquer("OK")
+    attendre_boites(ostrel.pid, 0)
+
+    fenetre_repond(ostrel, plateau)
+    assert rapport(tmp_path)["ordres"] == [] and paquet_installe(profil) is None
