@@ -20,7 +20,7 @@ import harnais
 from dbus_plateau import Plateau
 from dialogues import attendre_boites, boites
 from harnais import ErreurWebDriver, attendre
-from test_majs import (MANIFESTE, PAQUET, TITRE, lancer, paquet_installe, publier, requetes,  # noqa: F401 - fixtures
+from test_majs import (MANIFESTE, OFFRE, PAQUET, TITRE, lancer, paquet_installe, publier, requetes,  # noqa: F401 - fixtures
                        serveur_majs)
 from vandrel_scenario import lancer_vandrel, rapport
 
@@ -250,3 +250,18 @@ def test_un_serveur_de_versions_qui_bloque_ou_coupe(lancer, serveur_majs, profil
 
     fenetre_repond(ostrel, plateau)
     assert rapport(tmp_path)["ordres"] == [] and paquet_installe(profil) is None
+
+
+# --- a configuration folder that cannot be written -----------------------------------------------
+
+def test_sans_dossier_de_configuration_la_verification_quotidienne_a_lieu(lancer, serveur_majs, profil, tmp_path):
+    """The preference file cannot be read (a file stands where its folder should be, which even
+    root cannot write through): the default applies and the automatic check runs."""
+    publier(serveur_majs, tmp_path)
+    (profil.configuration / harnais.IDENTIFIANT).write_text("pas un dossier")
+    ostrel = lancer()
+    [offre] = attendre_boites(ostrel.pid, delai=30)
+    assert (offre.titre, offre.message) == (TITRE, OFFRE)
+    offre.cliquer("Plus tard")
+    attendre_boites(ostrel.pid, 0)
+    assert Plateau.du_processus(ostrel.pid).articles()["majs-auto"].coche is True
