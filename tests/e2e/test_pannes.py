@@ -11,6 +11,7 @@ WebDriver or shown and hidden through the tray."""
 from __future__ import annotations
 
 import os
+import subprocess
 import time
 from pathlib import Path
 
@@ -22,6 +23,9 @@ from dialogues import attendre_boites, boites
 from harnais import ErreurWebDriver, attendre
 from test_majs import (MANIFESTE, OFFRE, PAQUET, TITRE, lancer, paquet_installe, publier, requetes,  # noqa: F401 - fixtures
                        serveur_majs)
+from serveur_https import ServeurHttps
+from test_dictee import (AUCUN_MICRO, CHEMIN_MODELE, INSTALLATION, PORT_MODELE_ESSAI,  # noqa: F401 - fixtures
+                         attendre_evenements, fins, modele, ouvrir_panneau, port_accorde, programme, sans_serveur_audio)
 from vandrel_scenario import lancer_vandrel, rapport
 
 DELAI_REPONSE = 10.0  # seconds: bound of one answer of the window; the tray's is D-Bus's 5 s
@@ -265,3 +269,68 @@ def test_sans_dossier_de_configuration_la_verification_quotidienne_a_lieu(lancer
     offre.cliquer("Plus tard")
     attendre_boites(ostrel.pid, 0)
     assert Plateau.du_processus(ostrel.pid).articles()["majs-auto"].coche is True
+
+
+# --- the speech model ----------------------------------------------------------------------------
+
+CHARGEMENT = {"type": "erreur", "message": "le modèle de dictée ne se charge pas (Failed to create a new whisper context.)"}
+DISQUE_PLEIN = {"type": "erreur", "message": "No space left on device"}
+
+
+@pytest.mark.parametrize("dechet", ["hasard", "vide", "tronque", "dossier"])
+def test_un_modele_qui_n_en_est_pas_un_echoue_au_chargement_a_chaque_fois(
+        lancer_ostrel, port_accorde, programme, modele, profil, sans_serveur_audio, dechet):
+    fichier = profil.donnees / "Zorvane" / "modeles" / modele.name
+    fichier.parent.mkdir(parents=True)
+    if dechet == "dossier":
+        fichier.mkdir()
+    else:
+        fichier.write_bytes({"hasard": os.urandom(1 << 20), "vide": b"",
+                             "tronque": modele.read_bytes()[:modele.stat().st_size // 2]}[dechet])
+    contenu = None if dechet == "dossier" else fichier.read_bytes()
+    ostrel = ouvrir_panneau(lancer_ostrel, sans_serveur_audio)
+    plateau = Plateau.du_processus(ostrel.pid)
+
+    for essai in (1, 2):
+        ostrel.cliquer("#dictee-demarrer")
+        assert attendre_evenements(ostrel, fins(essai)) == [CHARGEMENT] * essai
+        repond(ostrel, plateau)
+    assert (fichier.is_dir() if dechet == "dossier" else fichier.read_bytes() == contenu)
+
+
+# The shell in a mount namespace of its own, where its model folder is a small tmpfs.
+ENVELOPPE_DISQUE_PLEIN = """#!/bin/sh
+exec unshare --mount --propagation private \\
+  sh -c 'mount -t tmpfs -o size="$1" ostrel-essai "$2" && shift 2 && exec "$@"' sh {taille} '{dossier}' '{programme}' "$@"
+"""
+
+
+def test_un_disque_plein_pendant_le_telechargement_du_modele(
+        lancer_ostrel, port_accorde, programme, modele, profil, sans_serveur_audio, monkeypatch, tmp_path):
+    dossier = profil.donnees / "Zorvane" / "modeles"
+    dossier.mkdir(parents=True)
+    enveloppe = tmp_path / "ostrel-disque-plein"
+    enveloppe.write_text(ENVELOPPE_DISQUE_PLEIN.format(taille="2m", dossier=dossier, programme=harnais.programme()))
+    enveloppe.chmod(0o755)
+    monkeypatch.setattr(harnais, "programme", lambda: enveloppe)
+    with ServeurHttps(port=PORT_MODELE_ESSAI) as serveur:
+        serveur.route(CHEMIN_MODELE, modele.read_bytes())
+        ostrel = ouvrir_panneau(lancer_ostrel, {**sans_serveur_audio, **serveur.env()})
+        plateau = Plateau.du_processus(ostrel.pid)
+        vu = Path(f"/proc/{ostrel.pid}/root") / dossier.relative_to("/")  # the folder as the shell sees it
+
+        ostrel.cliquer("#dictee-demarrer")
+        assert attendre_evenements(ostrel, fins(1)) == [INSTALLATION, DISQUE_PLEIN]
+        # What was written stays in the temporary file, for the next attempt to truncate.
+        assert sorted(f.name for f in vu.iterdir()) == [f"{modele.name}.part"]
+        partiel = (vu / f"{modele.name}.part").read_bytes()
+        assert partiel and modele.read_bytes().startswith(partiel)
+        repond(ostrel, plateau)
+
+        subprocess.run(["nsenter", f"--target={ostrel.pid}", "--mount", "mount", "-o", "remount,size=64m",
+                        str(dossier)], check=True, capture_output=True, timeout=30)
+        ostrel.cliquer("#dictee-demarrer")
+        assert attendre_evenements(ostrel, fins(2)) == [INSTALLATION, DISQUE_PLEIN, INSTALLATION, AUCUN_MICRO]
+        assert sorted(f.name for f in vu.iterdir()) == [modele.name]
+        assert (vu / modele.name).read_bytes() == modele.read_bytes()
+        repond(ostrel, plateau)
