@@ -287,6 +287,8 @@ def test_la_parole_jouee_au_micro_arrive_a_la_transcription_et_les_textes_au_pan
     # Stopping again with nothing running: exactly one more "fin".
     poster(ostrel, {"action": "arreter"})
     assert types(attendre_evenements(ostrel, fins(2))) == types(recus) + ["fin"]
+    # Neither the audio layers' probing nor whisper.cpp wrote on the shell's error stream.
+    assert ostrel.erreurs() == ""
 
 
 def test_arreter_sans_dictee_donne_exactement_une_fin(lancer_ostrel, port_accorde, sans_serveur_audio):
