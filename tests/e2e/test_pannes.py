@@ -21,11 +21,11 @@ import harnais
 from dbus_plateau import Plateau
 from dialogues import attendre_boites, boites
 from harnais import ErreurWebDriver, attendre
-from test_majs import (MANIFESTE, OFFRE, PAQUET, TITRE, lancer, paquet_installe, publier, requetes,  # noqa: F401 - fixtures
-                       serveur_majs)
 from serveur_https import ServeurHttps
 from test_dictee import (AUCUN_MICRO, CHEMIN_MODELE, INSTALLATION, PORT_MODELE_ESSAI,  # noqa: F401 - fixtures
                          attendre_evenements, fins, modele, ouvrir_panneau, port_accorde, programme, sans_serveur_audio)
+from test_majs import (MANIFESTE, OFFRE, PAQUET, TITRE, lancer, paquet_installe, publier, requetes,  # noqa: F401 - fixtures
+                       serveur_majs)
 from vandrel_scenario import lancer_vandrel, rapport
 
 DELAI_REPONSE = 10.0  # seconds: bound of one answer of the window; the tray's is D-Bus's 5 s
@@ -126,9 +126,9 @@ def test_une_ligne_qui_n_est_pas_utf8_clot_la_lecture_sans_rien_casser(lancer_os
 def test_un_dorsal_qui_ferme_son_entree_ne_gene_que_ses_ordres(lancer_ostrel, tmp_path, monkeypatch):
     """Orders to a closed pipe fail silently (no SIGPIPE); "quitter" cannot reach the back end,
     so the stop ends through the watchdog (3 s in this build)."""
-    programme = harnais.dossier_bundle() / "ostrel-surveillance-courte"
-    assert os.access(programme, os.X_OK), f"{programme} manque : construire la cible ostrel-surveillance-courte"
-    monkeypatch.setattr(harnais, "programme", lambda: programme)
+    courte = harnais.dossier_bundle() / "ostrel-surveillance-courte"
+    assert os.access(courte, os.X_OK), f"{courte} manque : construire la cible ostrel-surveillance-courte"
+    monkeypatch.setattr(harnais, "programme", lambda: courte)
     ostrel = lancer_vandrel(lancer_ostrel, tmp_path, scenario=("entree-fermee",))
     ostrel.attendre_adresse(tableau(ostrel))
     plateau = Plateau.du_processus(ostrel.pid)
@@ -173,6 +173,13 @@ def vies(journal: Path) -> list[tuple[str, int]]:
         return []
 
 
+def attendre_ecran_erreur(ostrel, texte: str) -> None:
+    attendu = ["Le tableau de bord ne s'affiche pas", texte]
+    attendre(lambda: ostrel.js("""const e = (id) => document.getElementById(id);
+        return e("titre") && [e("titre").textContent, e("detail").textContent];""") == attendu,
+             quoi=f"écran d'erreur {texte}", ignorer=(ErreurWebDriver,))
+
+
 def test_reessayer_en_rafale_sur_un_dorsal_qui_s_effondre(lancer_ostrel, tmp_path):
     journal = tmp_path / "vies.txt"
     ostrel = lancer_vandrel(lancer_ostrel, tmp_path, scenario=("muet", "code:1", f"vie:{journal}"))
@@ -199,13 +206,6 @@ def test_reessayer_en_rafale_sur_un_dorsal_qui_s_effondre(lancer_ostrel, tmp_pat
     assert lancements == [(quoi, pid) for _, pid in lancements[::2] for quoi in ("debut", "fin")]
     assert len(lancements) // 2 >= 6  # the first and one per round on the error screen
     assert [e for e in enfants(ostrel.pid) if e[1] == "Z"] == []
-
-
-def attendre_ecran_erreur(ostrel, texte: str) -> None:
-    attendu = ["Le tableau de bord ne s'affiche pas", texte]
-    attendre(lambda: ostrel.js("""const e = (id) => document.getElementById(id);
-        return e("titre") && [e("titre").textContent, e("detail").textContent];""") == attendu,
-             quoi=f"écran d'erreur {texte}", ignorer=(ErreurWebDriver,))
 
 
 # --- a release server that stalls or cuts --------------------------------------------------------
