@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -29,8 +30,11 @@ std::string script(const std::string& json_compact) {
 }
 
 // The dictation thread may still be unwinding after its last event, as the real application
-// outlives it: each test's application is never destroyed.
-test::FausseApplication& nouvelle_application() { return *new test::FausseApplication; }
+// outlives it: each test's application is never destroyed, and stays reachable (not a leak).
+test::FausseApplication& nouvelle_application() {
+  static auto* const gardees = new std::vector<std::unique_ptr<test::FausseApplication>>;
+  return *gardees->emplace_back(std::make_unique<test::FausseApplication>());
+}
 
 // The events sent so far, once `fini` holds for them (30 s at most).
 std::vector<json> evenements_quand(test::FausseApplication& f, const std::function<bool(const std::vector<json>&)>& fini) {
