@@ -50,3 +50,10 @@ foreach(extension GGML_SSE42 GGML_AVX GGML_AVX2 GGML_BMI2 GGML_FMA GGML_F16C GGM
 endforeach()
 
 add_subdirectory(${OSTREL_WHISPER_SOURCES} ${CMAKE_BINARY_DIR}/whisper.cpp EXCLUDE_FROM_ALL SYSTEM)
+
+# ggml works out buffer sizes by offsetting a null pointer (ggml_graph_nbytes), which the
+# undefined-behaviour sanitizer's pointer-overflow check stops on: that one check is left out of
+# ggml's core library alone.
+if(OSTREL_SANITISEUR STREQUAL "asan")
+  target_compile_options(ggml-base PRIVATE -fno-sanitize=pointer-overflow)
+endif()
