@@ -131,6 +131,22 @@ TEST(ProcessusLinux, EcrireAUnEnfantQuiNeLitPlusNeTuePasLeShell) {
   EXPECT_EQ(sigismember(&en_attente, SIGPIPE), 0);
 }
 
+TEST(ProcessusLinux, EcrireAUnEnfantQuiNeLitPasNeBloqueJamais) {
+  // Alive, never reads its input, ends when that input is closed.
+  auto enfant = demarrer({PYTHON,
+                          {"-c",
+                           "import select\n"
+                           "p = select.poll()\n"
+                           "p.register(0, select.POLLHUP)\n"
+                           "while not any(e & select.POLLHUP for _, e in p.poll()): pass\n"},
+                          "/",
+                          {}});
+  // Far more than a pipe holds: the orders that do not fit are dropped, whole.
+  for (int i = 0; i < 20000; ++i) enfant.entree->ecrire("{\"ordre\":\"passage\"}\n");
+  enfant.entree.reset();
+  EXPECT_EQ(enfant.enfant->attendre(), 0);
+}
+
 struct CasEchec {
   const char* nom;
   std::filesystem::path programme;

@@ -43,7 +43,8 @@ class ProcessusEnfant {
 class EntreeProcessus {
  public:
   virtual ~EntreeProcessus() = default;
-  // Writes all of `texte`; errors (a reader that went away included) are ignored.
+  // Writes `texte` (one short line) without ever blocking: when the reader went away or does
+  // not keep up, it is dropped; errors are ignored.
   virtual void ecrire(std::string_view texte) = 0;
 };
 

@@ -98,6 +98,9 @@ class EntreeLinux final : public plateforme::EntreeProcessus {
     sigpending(&en_attente);
     const bool deja_en_attente = sigismember(&en_attente, SIGPIPE) == 1;
 
+    // The end is non-blocking: with a back end that stops reading, a full pipe drops the
+    // order (EAGAIN) instead of freezing the UI thread that writes it. An order is one short
+    // line, below PIPE_BUF, so it goes in whole or not at all.
     bool rompu = false;
     while (!texte.empty()) {
       const ssize_t ecrits = ::write(fd_.fd(), texte.data(), texte.size());
@@ -173,6 +176,8 @@ std::variant<plateforme::ProcessusDemarre, std::string> ProcessusLinux::demarrer
   int entree[2];
   if (::pipe2(entree, O_CLOEXEC) != 0) return texte_erreur(errno);
   Descripteur entree_enfant(entree[0]), entree_shell(entree[1]);
+  // Only the shell's end: the child reads its input as usual.
+  if (::fcntl(entree_shell.fd(), F_SETFL, O_NONBLOCK) != 0) return texte_erreur(errno);
   int sortie[2];
   if (::pipe2(sortie, O_CLOEXEC) != 0) return texte_erreur(errno);
   Descripteur sortie_shell(sortie[0]), sortie_enfant(sortie[1]);
