@@ -9,6 +9,12 @@ option(OSTREL_FUZZ "Build the libFuzzer targets of tests/fuzz (clang, with OSTRE
 if(OSTREL_SANITISEUR STREQUAL "asan")
   # Undefined behaviour ends the program at the first report, like a memory error.
   set(OSTREL_DRAPEAUX_SANITISEUR -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+  # Programs linking WebKit leave out the dynamic type check: libstdc++'s inline code compiled
+  # into them (shared_ptr's release) is also what JavaScriptCore calls, on its objects built
+  # without type information, which the check then stops on. The fuzz targets keep it.
+  if(NOT OSTREL_FUZZ)
+    list(APPEND OSTREL_DRAPEAUX_SANITISEUR -fno-sanitize=vptr)
+  endif()
 elseif(OSTREL_SANITISEUR STREQUAL "tsan")
   set(OSTREL_DRAPEAUX_SANITISEUR -fsanitize=thread)
 elseif(NOT OSTREL_SANITISEUR STREQUAL "")
