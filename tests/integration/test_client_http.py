@@ -106,7 +106,9 @@ def test_corps_interrompu(serveur, route, options):
     assert resultat["erreur_lecture"]
 
 
-def test_memoire_bornee(serveur):
+def test_memoire_bornee(serveur, monkeypatch):
+    # Under AddressSanitizer freed blocks are held back (its quarantine) and would count as growth.
+    monkeypatch.setenv("ASAN_OPTIONS", os.environ.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=0")
     gros = os.urandom(48 << 20)
     serveur.route("/gros", gros)
     resultat = get(serveur.adresse("/gros"), "--tampon", str(1 << 20), confiance=serveur)
