@@ -160,7 +160,9 @@ def test_l_installation_attend_la_fin_du_tableau_de_bord(lancer, serveur_majs, p
     ostrel = lancer(vandrel=tmp_path, scenario=("ignore-quitter",))
     attendre(lambda: (rapport(tmp_path) or {}).get("pid"), quoi="tableau de bord lancé")
     repondre(ostrel, "Installer et relancer")
-    assert serveur_majs.entetes(PAQUET)["accept"] == "application/octet-stream"
+    # The download starts once the box is gone, on another thread.
+    entetes = attendre(lambda: serveur_majs.entetes(PAQUET), quoi="paquet demandé")
+    assert entetes["accept"] == "application/octet-stream"
 
     attendre(lambda: rapport(tmp_path)["ordres"] == ["quitter"], quoi="ordre quitter reçu")
     time.sleep(2)
