@@ -2,7 +2,7 @@
 PRESET ?= defaut
 BUILD  := build
 
-.PHONY: run test build paquet deps clean
+.PHONY: run test build paquet deps clean test-sanitizers fuzz
 
 deps:
 	bash outils/installer-dependances.sh
@@ -31,5 +31,22 @@ test: build
 	$(MAKE) paquet
 	OSTREL_BUNDLE=$(BUILD)/bundle /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/paquet
 
+# Everything built and tested again under AddressSanitizer + UndefinedBehaviorSanitizer, then under
+# ThreadSanitizer (clang; build-asan/, build-tsan/), then the fuzz targets' short runs.
+test-sanitizers: deps
+	cmake --preset asan
+	cmake --build --preset asan
+	ctest --preset asan
+	cmake --preset tsan
+	cmake --build --preset tsan
+	ctest --preset tsan
+	$(MAKE) fuzz
+
+# The libFuzzer targets of tests/fuzz (build-fuzz/), each run briefly from its seed corpus.
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	ctest --preset fuzz
+
 clean:
-	rm -rf $(BUILD) build-paquet
+	rm -rf $(BUILD) build-paquet build-asan build-tsan build-fuzz
