@@ -129,15 +129,17 @@ std::string couche(const char* modele, int i) {
   return nom;
 }
 
+bool hyperparametres_acceptables(const Hyperparametres& h) {
+  return h.ftype >= 0 && type_poids_pris_en_charge(h.ftype % GGML_QNT_VERSION_FACTOR) && tous_positifs(h) &&
+         h.n_audio_state == h.n_text_state && h.n_audio_state % h.n_audio_head == 0 &&
+         h.n_text_state % h.n_text_head == 0 && h.n_vocab >= N_VOCAB_MINIMUM &&
+         h.n_audio_layer <= COUCHES_MAXIMUM && h.n_text_layer <= COUCHES_MAXIMUM;
+}
+
 }  // namespace
 
 std::vector<TenseurAttendu> tenseurs_attendus(const Hyperparametres& h) {
-  if (h.ftype < 0 || !type_poids_pris_en_charge(h.ftype % GGML_QNT_VERSION_FACTOR) || !tous_positifs(h) ||
-      h.n_audio_state != h.n_text_state || h.n_audio_state % h.n_audio_head != 0 ||
-      h.n_text_state % h.n_text_head != 0 || h.n_vocab < N_VOCAB_MINIMUM ||
-      h.n_audio_layer > COUCHES_MAXIMUM || h.n_text_layer > COUCHES_MAXIMUM) {
-    return {};
-  }
+  if (!hyperparametres_acceptables(h)) return {};
   const ggml_type w = ggml_ftype_to_ggml_type(static_cast<ggml_ftype>(h.ftype % GGML_QNT_VERSION_FACTOR));
   const ggml_type conv = GGML_TYPE_F16;
   const ggml_type f32 = GGML_TYPE_F32;
@@ -210,8 +212,7 @@ bool modele_bien_forme(SourceOctets& source) {
     if (!valeur) return false;
     *champ = *valeur;
   }
-  std::vector<TenseurAttendu> attendus = tenseurs_attendus(h);
-  if (attendus.empty()) return false;
+  if (!hyperparametres_acceptables(h)) return false;
 
   // Mel filters: the encoder's input width, over the FFT's bins.
   const auto n_mel = lire_entier<std::int32_t>(source);
@@ -239,6 +240,10 @@ bool modele_bien_forme(SourceOctets& source) {
     }
   }
   if (!espace || *espace >= h.n_vocab) return false;
+
+  // The expected tensors, the costly part of the check, only for a file that got this far.
+  const std::vector<TenseurAttendu> attendus = tenseurs_attendus(h);
+  if (attendus.empty()) return false;
 
   std::map<std::string, const TenseurAttendu*, std::less<>> restants;
   for (const TenseurAttendu& t : attendus) restants.emplace(t.nom, &t);
