@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <string_view>
 
 #include <ggml.h>
 
@@ -147,6 +148,9 @@ std::vector<TenseurAttendu> tenseurs_attendus(const Hyperparametres& h) {
   const std::int64_t d = h.n_text_state;
 
   Liste l;
+  // 7 encoder and 4 decoder tensors, then 15 per audio layer and 24 per text layer.
+  l.tenseurs.reserve(11 + 15 * static_cast<std::size_t>(h.n_audio_layer) +
+                     24 * static_cast<std::size_t>(h.n_text_layer));
   l.ajouter("encoder.positional_embedding", f32, {e, h.n_audio_ctx});
   l.ajouter("encoder.conv1.weight", conv, {3, h.n_mels, e});
   l.ajouter("encoder.conv1.bias", f32, {1, e});
@@ -245,7 +249,7 @@ bool modele_bien_forme(SourceOctets& source) {
   const std::vector<TenseurAttendu> attendus = tenseurs_attendus(h);
   if (attendus.empty()) return false;
 
-  std::map<std::string, const TenseurAttendu*, std::less<>> restants;
+  std::map<std::string_view, const TenseurAttendu*> restants;
   for (const TenseurAttendu& t : attendus) restants.emplace(t.nom, &t);
   std::size_t longueur_maximale = 0;
   for (const TenseurAttendu& t : attendus) longueur_maximale = std::max(longueur_maximale, t.nom.size());
