@@ -104,12 +104,7 @@ class MicroVirtuel:
                        timeout=60)
 
     def arreter(self) -> None:
-        self.processus.terminate()
-        try:
-            self.processus.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.processus.kill()
-            self.processus.wait(timeout=10)
+        harnais.terminer(self.processus)
         self._journal.close()
 
 

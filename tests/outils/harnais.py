@@ -507,6 +507,16 @@ class Ostrel:
         return statut
 
 
+def terminer(processus: subprocess.Popen) -> None:
+    """Ends a helper process: SIGTERM, then SIGKILL if it is still there after 10 s."""
+    processus.terminate()
+    try:
+        processus.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        processus.kill()
+        processus.wait(timeout=10)
+
+
 class GestionnaireFichiers:
     """A file manager on the session bus that records its ShowItems calls."""
 
@@ -528,9 +538,4 @@ class GestionnaireFichiers:
             return []
 
     def arreter(self) -> None:
-        self.processus.terminate()
-        try:
-            self.processus.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.processus.kill()
-            self.processus.wait(timeout=10)
+        terminer(self.processus)
