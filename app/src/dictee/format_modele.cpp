@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <map>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 #include <ggml.h>
 
@@ -249,7 +249,8 @@ bool modele_bien_forme(SourceOctets& source) {
   const std::vector<TenseurAttendu> attendus = tenseurs_attendus(h);
   if (attendus.empty()) return false;
 
-  std::map<std::string_view, const TenseurAttendu*> restants;
+  std::unordered_map<std::string_view, const TenseurAttendu*> restants;
+  restants.reserve(attendus.size());
   for (const TenseurAttendu& t : attendus) restants.emplace(t.nom, &t);
   std::size_t longueur_maximale = 0;
   for (const TenseurAttendu& t : attendus) longueur_maximale = std::max(longueur_maximale, t.nom.size());
