@@ -124,6 +124,11 @@ class Liste {
   }
 };
 
+// 7 encoder and 4 decoder tensors, then 15 per audio layer and 24 per text layer.
+std::size_t nombre_tenseurs(const Hyperparametres& h) {
+  return 11 + 15 * static_cast<std::size_t>(h.n_audio_layer) + 24 * static_cast<std::size_t>(h.n_text_layer);
+}
+
 std::string couche(const char* modele, int i) {
   std::string nom = modele;
   nom.replace(nom.find("%d"), 2, std::to_string(i));
@@ -148,9 +153,7 @@ std::vector<TenseurAttendu> tenseurs_attendus(const Hyperparametres& h) {
   const std::int64_t d = h.n_text_state;
 
   Liste l;
-  // 7 encoder and 4 decoder tensors, then 15 per audio layer and 24 per text layer.
-  l.tenseurs.reserve(11 + 15 * static_cast<std::size_t>(h.n_audio_layer) +
-                     24 * static_cast<std::size_t>(h.n_text_layer));
+  l.tenseurs.reserve(nombre_tenseurs(h));
   l.ajouter("encoder.positional_embedding", f32, {e, h.n_audio_ctx});
   l.ajouter("encoder.conv1.weight", conv, {3, h.n_mels, e});
   l.ajouter("encoder.conv1.bias", f32, {1, e});
@@ -245,7 +248,9 @@ bool modele_bien_forme(SourceOctets& source) {
   }
   if (!espace || *espace >= h.n_vocab) return false;
 
-  // The expected tensors, the costly part of the check, only for a file that got this far.
+  // The expected tensors are the costly part of the check: their list is built only for a file
+  // that got this far and still has room for their records (three counts and a name byte each).
+  if (source.reste() < nombre_tenseurs(h) * (3 * sizeof(std::int32_t) + 1)) return false;
   const std::vector<TenseurAttendu> attendus = tenseurs_attendus(h);
   if (attendus.empty()) return false;
 

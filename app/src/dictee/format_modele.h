@@ -19,6 +19,8 @@ class SourceOctets {
   virtual std::size_t lire(std::span<std::byte> destination) = 0;
   // Passes over the next `taille` bytes; returns how many, fewer only at the end.
   virtual std::uint64_t sauter(std::uint64_t taille) = 0;
+  // How many bytes are left.
+  virtual std::uint64_t reste() const = 0;
 };
 
 class SourceMemoire final : public SourceOctets {
@@ -26,6 +28,7 @@ class SourceMemoire final : public SourceOctets {
   explicit SourceMemoire(std::span<const std::byte> octets) : octets_(octets) {}
   std::size_t lire(std::span<std::byte> destination) override;
   std::uint64_t sauter(std::uint64_t taille) override;
+  std::uint64_t reste() const override { return octets_.size() - position_; }
 
  private:
   std::span<const std::byte> octets_;
@@ -38,6 +41,7 @@ class SourceFichier final : public SourceOctets {
   explicit SourceFichier(const std::filesystem::path& chemin);
   std::size_t lire(std::span<std::byte> destination) override;
   std::uint64_t sauter(std::uint64_t taille) override;
+  std::uint64_t reste() const override { return reste_; }
 
  private:
   std::ifstream flux_;
