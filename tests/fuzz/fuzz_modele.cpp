@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dictee/format_modele.h"
-#include "dossier_essai.h"
+#include "dossier_temporaire.h"
 #include "exiger.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   const bool bien_forme = modele_bien_forme(memoire);
 
   // The file source must say the same as the memory one.
-  static const DossierEssai dossier("ostrel-fuzz-modele");
+  static const auto dossier = DossierTemporaire::en_memoire("ostrel-fuzz-modele");
   const auto fichier = dossier.chemin / "modele.bin";
   std::ofstream(fichier, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(donnees), static_cast<std::streamsize>(taille));

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "dossier_essai.h"
+#include "dossier_temporaire.h"
 #include "doublures.h"
 #include "exiger.h"
 #include "majs/preferences.h"
@@ -22,7 +22,7 @@ class DossiersEssai final : public test::FauxDossiers {
  public:
   std::optional<fs::path> configuration() const override { return dossier.chemin; }
 
-  DossierEssai dossier{"ostrel-fuzz-preferences"};
+  DossierTemporaire dossier = DossierTemporaire::en_memoire("ostrel-fuzz-preferences");
 };
 
 std::string lire(const fs::path& chemin) {

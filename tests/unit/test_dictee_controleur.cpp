@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,6 +15,7 @@
 
 #include "dictee/controleur.h"
 #include "dictee/modele.h"
+#include "dossier_temporaire.h"
 #include "doublures.h"
 #include "outils/modele_synthetique.h"
 
@@ -65,13 +65,11 @@ std::vector<std::string> types(const std::vector<json>& evenements) {
 class Dictee : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string dossier = (fs::temp_directory_path() / "ostrel-controleur-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dossier.data()), nullptr);
+    const DossierTemporaire dossier("ostrel-controleur");
     const auto modele = essais::modele_synthetique(essais::hyperparametres_minuscules(GGML_FTYPE_MOSTLY_F16));
-    std::ofstream(fs::path(dossier) / "m.bin", std::ios::binary).write(modele.octets.data(),
+    std::ofstream(dossier.chemin / "m.bin", std::ios::binary).write(modele.octets.data(),
                                                                         static_cast<std::streamsize>(modele.octets.size()));
-    auto charge = charger_modele(fs::path(dossier) / "m.bin");
-    fs::remove_all(dossier);
+    auto charge = charger_modele(dossier.chemin / "m.bin");
     ASSERT_TRUE(std::holds_alternative<Modele>(charge));
     modele_ = new Modele(std::get<Modele>(charge));
   }
@@ -177,14 +175,12 @@ TEST_F(Dictee, DeuxDemarragesRapprochesUneSeuleDictee) {
 // Without the model file, the notice comes first, then the download's failure without a hint.
 TEST_F(Dictee, ModeleAbsentInstallationPuisErreurDuTelechargement) {
   MODELE_CHARGE.ecrire(nullptr);
-  std::string dossier = (fs::temp_directory_path() / "ostrel-donnees-XXXXXX").string();
-  ASSERT_NE(mkdtemp(dossier.data()), nullptr);
-  superviseur.donnees = dossier;
+  const DossierTemporaire dossier("ostrel-donnees");
+  superviseur.donnees = dossier.chemin;
   test::FausseApplication& f = nouvelle_application();
 
   recevoir_dictee(f.app, superviseur, {{"action", "demarrer"}});
   const auto evenements = evenements_quand(f, dernier_est_final);
-  fs::remove_all(dossier);
   EXPECT_EQ(evenements, (std::vector<json>{
                             {{"type", "installation"},
                              {"texte", "Préparation de la dictée : téléchargement du modèle (190 Mo, une seule fois)…"}},

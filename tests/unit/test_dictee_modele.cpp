@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -14,6 +13,7 @@
 
 #include "dictee/format_modele.h"
 #include "dictee/modele.h"
+#include "dossier_temporaire.h"
 #include "main/texte_utf8.h"
 #include "dictee/transcription.h"
 #include "outils/modele_synthetique.h"
@@ -25,12 +25,6 @@ namespace fs = std::filesystem;
 
 constexpr std::int32_t FTYPE_F16 = GGML_FTYPE_MOSTLY_F16;
 constexpr std::int32_t FTYPE_Q5_1 = GGML_QNT_VERSION * GGML_QNT_VERSION_FACTOR + GGML_FTYPE_MOSTLY_Q5_1;
-
-fs::path dossier_temporaire() {
-  std::string modele = (fs::temp_directory_path() / "ostrel-dictee-XXXXXX").string();
-  if (!mkdtemp(modele.data())) throw std::runtime_error("mkdtemp");
-  return modele;
-}
 
 void ecrire(const fs::path& chemin, const std::string& octets) {
   std::ofstream(chemin, std::ios::binary | std::ios::trunc).write(octets.data(), static_cast<std::streamsize>(octets.size()));
@@ -79,10 +73,9 @@ TEST_P(ModeleSynthetiqueChargeEtTranscrit, DuFormatAuTexte) {
   SourceMemoire memoire(std::as_bytes(std::span(modele.octets)));
   EXPECT_TRUE(modele_bien_forme(memoire));
 
-  const fs::path dossier = dossier_temporaire();
-  ecrire(dossier / "modele.bin", modele.octets);
-  auto charge = charger_modele(dossier / "modele.bin");
-  fs::remove_all(dossier);
+  const DossierTemporaire dossier("ostrel-dictee");
+  ecrire(dossier.chemin / "modele.bin", modele.octets);
+  auto charge = charger_modele(dossier.chemin / "modele.bin");
   ASSERT_TRUE(std::holds_alternative<Modele>(charge)) << std::get<std::string>(charge);
   const Modele m = std::get<Modele>(std::move(charge));
 
@@ -168,15 +161,14 @@ class ModeleAbime : public testing::TestWithParam<Avarie> {
  protected:
   static void SetUpTestSuite() {
     intact_ = new essais::ModeleSynthetique(essais::modele_synthetique(essais::hyperparametres_minuscules(FTYPE_F16)));
-    dossier_ = new fs::path(dossier_temporaire());
+    dossier_ = new DossierTemporaire("ostrel-dictee");
   }
   static void TearDownTestSuite() {
-    fs::remove_all(*dossier_);
     delete dossier_;
     delete intact_;
   }
   static inline essais::ModeleSynthetique* intact_ = nullptr;
-  static inline fs::path* dossier_ = nullptr;
+  static inline DossierTemporaire* dossier_ = nullptr;
 };
 
 TEST_P(ModeleAbime, RefuseAvantWhisperAvecLeMessageDeChargement) {
@@ -187,7 +179,7 @@ TEST_P(ModeleAbime, RefuseAvantWhisperAvecLeMessageDeChargement) {
   SourceMemoire memoire(std::as_bytes(std::span(copie.octets)));
   EXPECT_FALSE(modele_bien_forme(memoire));
 
-  const fs::path fichier = *dossier_ / GetParam().nom;
+  const fs::path fichier = dossier_->chemin / GetParam().nom;
   ecrire(fichier, copie.octets);
   const auto charge = charger_modele(fichier);
   ASSERT_TRUE(std::holds_alternative<std::string>(charge));

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "dossier_temporaire.h"
 #include "doublures.h"
 #include "majs/preferences.h"
 
@@ -23,13 +24,7 @@ class DossiersConfiguration : public test::FauxDossiers {
 // A real configuration folder, fresh for each test.
 class Preferences : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string modele = (fs::temp_directory_path() / "ostrel-majs-XXXXXX").string();
-    ASSERT_NE(mkdtemp(modele.data()), nullptr);
-    racine = modele;
-    dossiers.dossier = racine / "config";
-  }
-  void TearDown() override { fs::remove_all(racine); }
+  void SetUp() override { dossiers.dossier = racine / "config"; }
 
   fs::path fichier() const { return racine / "config" / "app.zorvane.ostrel" / "mises-a-jour.json"; }
   void ecrire(const std::string& contenu) const {
@@ -48,7 +43,8 @@ class Preferences : public testing::Test {
     return noms;
   }
 
-  fs::path racine;
+  const DossierTemporaire temporaire{"ostrel-majs"};
+  const fs::path& racine = temporaire.chemin;
   DossiersConfiguration dossiers;
 };
 

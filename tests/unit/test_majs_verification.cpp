@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 
+#include "dossier_temporaire.h"
 #include "doublures.h"
 #include "majs/verification.h"
 
@@ -195,9 +196,8 @@ TEST(Verification, UneNouvelleMiseAJourRemplaceCelleQuiAttend) {
 // The daily thread, its waits counted instead of slept; the preference is a real file.
 TEST(VeilleQuotidienne, AttendPuisSuitLaPreferenceAChaqueCycle) {
   namespace fs = std::filesystem;
-  std::string modele = (fs::temp_directory_path() / "ostrel-veille-XXXXXX").string();
-  ASSERT_NE(mkdtemp(modele.data()), nullptr);
-  const fs::path racine = modele;
+  const DossierTemporaire temporaire("ostrel-veille");
+  const fs::path& racine = temporaire.chemin;
   struct Dossiers : test::FauxDossiers {
     std::optional<fs::path> configuration() const override { return dossier; }
     fs::path dossier;
@@ -223,7 +223,6 @@ TEST(VeilleQuotidienne, AttendPuisSuitLaPreferenceAChaqueCycle) {
                Fin);
   EXPECT_EQ(journal, (Journal{"dormir 60", "verifier", "dormir 86400", "dormir 86400", "verifier",
                               "dormir 86400"}));
-  fs::remove_all(racine);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "dossier_temporaire.h"
 #include "plateforme/linux/processus_linux.h"
 #include "superviseur/lancement.h"
 #include "test_superviseur_doubles.h"
@@ -28,12 +29,6 @@ std::string fin_avec_code(const std::string& code) {
          "). Réessaie, ou réinstalle l'application si cela persiste.";
 }
 
-std::filesystem::path dossier_temporaire() {
-  std::string modele = (std::filesystem::path(testing::TempDir()) / "ostrel-XXXXXX").string();
-  EXPECT_NE(::mkdtemp(modele.data()), nullptr);
-  return modele;
-}
-
 // An interpreter that runs the reporter, which then ends as `fin` says.
 std::filesystem::path interpreteur(const std::filesystem::path& dossier, const std::string& fin) {
   const auto rapporteur = std::filesystem::path(__FILE__).parent_path() / "enfant_rapporteur.py";
@@ -45,7 +40,8 @@ std::filesystem::path interpreteur(const std::filesystem::path& dossier, const s
 }
 
 struct BancReel : test::Banc {
-  std::filesystem::path dossier = dossier_temporaire();
+  const DossierTemporaire temporaire{"ostrel"};
+  const std::filesystem::path& dossier = temporaire.chemin;
   BancReel() : Banc(std::make_shared<plateforme_linux::ProcessusLinux>()) {
     superviseur->racine = dossier / "racine";
     superviseur->donnees = dossier / "donnees" / "Zorvane";
