@@ -1,6 +1,5 @@
 #include "publier.h"
 
-#include <sodium.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 
 #include "main/texte_utf8.h"
 #include "main/fichier_atomique.h"
+#include "majs/base64.h"
 #include "majs/manifeste.h"
 #include "majs/minisign.h"
 #include "majs/reglages.h"
@@ -48,14 +48,6 @@ class DossierTemporaire {
  private:
   fs::path chemin_;
 };
-
-std::string en_base64(std::string_view octets) {
-  std::string texte(sodium_base64_ENCODED_LEN(octets.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(texte.data(), texte.size(), reinterpret_cast<const unsigned char*>(octets.data()), octets.size(),
-                    sodium_base64_VARIANT_ORIGINAL);
-  texte.pop_back();  // the terminating NUL
-  return texte;
-}
 
 std::string date_rfc3339(std::time_t instant) {
   std::tm utc{};

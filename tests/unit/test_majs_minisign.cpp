@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,6 +7,8 @@
 #include <functional>
 #include <iterator>
 
+#include "dossier_temporaire.h"
+#include "majs/base64.h"
 #include "majs/minisign.h"
 
 namespace ostrel {
@@ -15,24 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Octets = std::vector<std::uint8_t>;
-
-std::string en_base64(std::string_view octets) {
-  std::string texte(sodium_base64_ENCODED_LEN(octets.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(texte.data(), texte.size(), reinterpret_cast<const unsigned char*>(octets.data()), octets.size(),
-                    sodium_base64_VARIANT_ORIGINAL);
-  texte.pop_back();  // the terminating NUL
-  return texte;
-}
-
-std::string depuis_base64(std::string_view texte) {
-  std::string octets(texte.size(), '\0');
-  std::size_t longueur = 0;
-  EXPECT_EQ(sodium_base642bin(reinterpret_cast<unsigned char*>(octets.data()), octets.size(), texte.data(),
-                              texte.size(), nullptr, &longueur, nullptr, sodium_base64_VARIANT_ORIGINAL),
-            0);
-  octets.resize(longueur);
-  return octets;
-}
 
 std::vector<std::string> lignes(const std::string& texte) {
   std::vector<std::string> resultat;
@@ -51,7 +34,7 @@ std::string joindre(const std::vector<std::string>& lignes) {
 // The .minisig text with its signature record (algorithm, key id, signature) changed.
 std::string changer_enregistrement(const std::string& minisig, const std::function<void(std::string&)>& changer) {
   auto parties = lignes(minisig);
-  auto enregistrement = depuis_base64(parties[1]);
+  auto enregistrement = depuis_base64(parties[1]).value();
   changer(enregistrement);
   parties[1] = en_base64(enregistrement);
   return joindre(parties);
@@ -73,9 +56,8 @@ struct Materiel {
 };
 
 Materiel creer_materiel() {
-  std::string modele = (fs::temp_directory_path() / "ostrel-minisign-XXXXXX").string();
-  if (!mkdtemp(modele.data())) throw std::runtime_error("mkdtemp");
-  const fs::path dossier = modele;
+  const DossierTemporaire temporaire("ostrel-minisign");
+  const fs::path& dossier = temporaire.chemin;
   Materiel materiel;
   for (std::uint32_t i = 0; i < 100000; ++i) materiel.paquet.push_back(static_cast<std::uint8_t>(i * 2654435761u >> 24));
   std::ofstream(dossier / "paquet.deb", std::ios::binary)
@@ -92,7 +74,6 @@ Materiel creer_materiel() {
   materiel.prehachee = lire(dossier / "prehachee.minisig");
   materiel.historique = lire(dossier / "historique.minisig");
   materiel.par_b = lire(dossier / "par_b.minisig");
-  fs::remove_all(dossier);
   if (statut != 0) throw std::runtime_error("minisign a échoué : " + commandes);
   return materiel;
 }
@@ -204,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasSignature{"autre_cle_meme_identifiant",
                      [](const Materiel& m) {
                        auto e = normale(m);
-                       const auto id_a = depuis_base64(lignes(m.prehachee)[1]).substr(2, 8);
+                       const auto id_a = depuis_base64(lignes(m.prehachee)[1]).value().substr(2, 8);
                        e.signature = en_base64(
                            changer_enregistrement(m.par_b, [&](std::string& o) { o.replace(2, 8, id_a); }));
                        return e;
@@ -284,8 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The material really covers both algorithms, and the key has the build setting's size.
 TEST(MaterielMinisign, CouvreLesDeuxAlgorithmesEtLaTailleDuReglage) {
-  EXPECT_EQ(depuis_base64(lignes(materiel().prehachee)[1]).substr(0, 2), "ED");
-  EXPECT_EQ(depuis_base64(lignes(materiel().historique)[1]).substr(0, 2), "Ed");
+  EXPECT_EQ(depuis_base64(lignes(materiel().prehachee)[1]).value().substr(0, 2), "ED");
+  EXPECT_EQ(depuis_base64(lignes(materiel().historique)[1]).value().substr(0, 2), "Ed");
   EXPECT_EQ(en_base64(materiel().cle_a).size(), 152u);
 }
 

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "majs/base64.h"
+
 namespace ostrel {
 namespace {
 
@@ -36,17 +38,6 @@ std::string_view rogner(std::string_view texte) {
   return texte.substr(debut, texte.find_last_not_of(blancs) - debut + 1);
 }
 
-// Standard padded base64, nothing else allowed.
-std::optional<std::string> base64(std::string_view texte) {
-  std::string octets(texte.size() / 4 * 3 + 3, '\0');
-  std::size_t longueur = 0;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(octets.data()), octets.size(), texte.data(),
-                        texte.size(), nullptr, &longueur, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
-    return std::nullopt;
-  octets.resize(longueur);
-  return octets;
-}
-
 std::vector<std::string> lignes(std::string_view texte) {
   std::vector<std::string> resultat;
   for (std::size_t debut = 0; debut < texte.size();) {
@@ -65,7 +56,7 @@ std::vector<std::string> lignes(std::string_view texte) {
 std::optional<std::string> texte_fichier(std::string_view texte) {
   texte = rogner(texte);
   if (texte.starts_with(COMMENTAIRE_NON_FIABLE)) return std::string(texte);
-  return base64(texte);
+  return depuis_base64(texte);
 }
 
 // Its lines: exactly `nombre`, the first an untrusted comment.
@@ -93,18 +84,18 @@ std::optional<ClePublique> lire_enregistrement_cle(std::string_view enregistreme
 }
 
 std::optional<ClePublique> lire_cle(std::string_view texte) {
-  if (const auto ligne_seule = base64(rogner(texte)))
+  if (const auto ligne_seule = depuis_base64(rogner(texte)))
     if (auto cle = lire_enregistrement_cle(*ligne_seule)) return cle;
   const auto fichier = texte_fichier(texte);
   const auto lignes = fichier ? lignes_fichier(*fichier, 2) : std::nullopt;
-  const auto enregistrement = lignes ? base64((*lignes)[1]) : std::nullopt;
+  const auto enregistrement = lignes ? depuis_base64((*lignes)[1]) : std::nullopt;
   return enregistrement ? lire_enregistrement_cle(*enregistrement) : std::nullopt;
 }
 
 std::optional<Signature> lire_lignes_signature(const std::vector<std::string>& lignes) {
   Signature signature;
-  const auto enregistrement = base64(lignes[1]);
-  const auto globale = base64(lignes[3]);
+  const auto enregistrement = depuis_base64(lignes[1]);
+  const auto globale = depuis_base64(lignes[3]);
   if (!enregistrement || enregistrement->size() != 2 + signature.identifiant.size() + signature.signature.size() ||
       !lignes[2].starts_with(COMMENTAIRE_FIABLE) || !globale || !copier(*globale, signature.signature_globale))
     return std::nullopt;
