@@ -9,24 +9,16 @@
 
 #include <gtk/gtk.h>
 
-#include <functional>
 #include <iostream>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 
+#include "hote_gtk.h"
 #include "plateforme/linux/dialogues_gtk.h"
 #include "plateforme/linux/ui.h"
 
 namespace {
-
-std::mutex sortie;
-
-void ecrire(const std::string& ligne) {
-  std::lock_guard verrou(sortie);
-  std::cout << ligne << std::endl;
-}
 
 void executer(ostrel::plateforme_linux::DialoguesGtk& dialogues, const nlohmann::json& commande) {
   if (commande.contains("ui")) {
@@ -51,21 +43,14 @@ int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   ostrel::plateforme_linux::DialoguesGtk dialogues;
   std::thread lecteur;
-  std::function<void()> demarrer = [&] {
+  tourner_gtk([&] {
     lecteur = std::thread([&] {
       std::string ligne;
       while (std::getline(std::cin, ligne)) executer(dialogues, nlohmann::json::parse(ligne));
       ostrel::plateforme_linux::sur_ui([] { gtk_main_quit(); });
     });
     ecrire("pret");
-  };
-  g_idle_add(
-      [](gpointer donnees) {
-        (*static_cast<std::function<void()>*>(donnees))();
-        return G_SOURCE_REMOVE;
-      },
-      &demarrer);
-  gtk_main();
+  });
   lecteur.join();
   // Boxes still open keep their threads waiting: end without unwinding them.
   std::_Exit(0);

@@ -14,14 +14,13 @@
 
 #include <gtk/gtk.h>
 
-#include <functional>
 #include <iostream>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "hote_gtk.h"
 #include "plateau/lignes.h"
 #include "plateau/plateau.h"
 #include "plateforme/linux/plateau_linux.h"
@@ -31,13 +30,6 @@ namespace {
 
 using namespace ostrel;
 using plateforme::EvenementIcone;
-
-std::mutex sortie;
-
-void ecrire(const std::string& ligne) {
-  std::lock_guard verrou(sortie);
-  std::cout << ligne << std::endl;
-}
 
 const char* nom(EvenementIcone::Genre g) {
   constexpr const char* noms[] = {"clic", "double_clic", "entree", "deplacement", "sortie"};
@@ -157,17 +149,10 @@ int main(int argc, char** argv) {
     }
     plateforme_linux::sur_ui([] { gtk_main_quit(); });
   };
-  std::function<void()> demarrer = [&] {
+  tourner_gtk([&] {
     lecteur = std::thread(lire_commandes);
     ecrire("pret");
-  };
-  g_idle_add(
-      [](gpointer donnees) {
-        (*static_cast<std::function<void()>*>(donnees))();
-        return G_SOURCE_REMOVE;
-      },
-      &demarrer);
-  gtk_main();
+  });
   lecteur.join();
   return 0;
 }
