@@ -3,10 +3,7 @@ threads, read and answered from outside the process through AT-SPI (tests/outils
 
 import json
 import os
-import queue
-import subprocess
 import sys
-import threading
 from pathlib import Path
 
 import pytest
@@ -15,48 +12,25 @@ DEPOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(DEPOT / "tests" / "outils"))
 
 import dialogues  # noqa: E402
+from hote_lignes import HoteLignes, hote_construit  # noqa: E402
 
-HOTE = Path(os.environ.get("OSTREL_BUILD") or DEPOT / "build") / "tests" / "hote_dialogues"
 ATTENTE = 20  # seconds, upper bound of any single wait
 TITRE = "Mise à jour de Ostrel"
 # Taken as plain text: no format directive, no markup.
 OFFRE = "Ostrel 0.7.0 est disponible (tu as la 0.6.0).\n\n« Correctifs » <b>100 %s</b> …"
 
 
-class Hote:
+class Hote(HoteLignes):
     def __init__(self):
-        if not HOTE.exists():
-            pytest.fail(f"{HOTE} absent : construire la cible hote_dialogues d'abord")
-        env = {k: v for k, v in os.environ.items() if k != "NO_AT_BRIDGE"}
-        self.proc = subprocess.Popen([str(HOTE)], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
-        self.lignes = queue.Queue()
-        threading.Thread(target=self._lire, daemon=True).start()
-        assert self.ligne() == "pret"
-
-    def _lire(self):
-        for ligne in self.proc.stdout:
-            self.lignes.put(ligne.rstrip("\n"))
-
-    def ligne(self):
-        try:
-            return self.lignes.get(timeout=ATTENTE)
-        except queue.Empty:
-            pytest.fail("aucune ligne reçue")
+        # With the accessibility bridge, which the boxes are read through.
+        super().__init__(hote_construit("hote_dialogues"), attente=ATTENTE,
+                         env={k: v for k, v in os.environ.items() if k != "NO_AT_BRIDGE"})
 
     def reponse(self):
         return json.loads(self.ligne())
 
     def envoyer(self, **commande):
-        self.proc.stdin.write(json.dumps(commande) + "\n")
-        self.proc.stdin.flush()
-
-    def arreter(self):
-        self.proc.stdin.close()
-        try:
-            self.proc.wait(ATTENTE)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+        self.envoyer_ligne(json.dumps(commande))
 
 
 @pytest.fixture

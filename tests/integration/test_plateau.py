@@ -2,12 +2,9 @@
 menu, read and clicked over the session bus. The host program tests/integration/hote_plateau.cpp
 prints the menu ids and icon events it receives and applies the tray operations sent to it."""
 
+import functools
 import json
-import os
-import queue
-import subprocess
 import sys
-import threading
 import time
 from pathlib import Path
 
@@ -17,8 +14,8 @@ DEPOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(DEPOT / "tests" / "outils"))
 
 from dbus_plateau import Article, Plateau, service_du_processus  # noqa: E402
+from hote_lignes import HoteLignes, hote_construit  # noqa: E402
 
-HOTE = Path(os.environ.get("OSTREL_BUILD") or DEPOT / "build") / "tests" / "hote_plateau"
 ATTENTE = 10  # seconds, upper bound of any single wait
 
 
@@ -31,56 +28,20 @@ def attendre(condition, description, delai=ATTENTE):
     return resultat
 
 
-class Processus:
-    """A child whose output lines are collected by a thread."""
-
-    def __init__(self, *commande):
-        self.proc = subprocess.Popen(commande, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        self.lignes = queue.Queue()
-        threading.Thread(target=self._lire, daemon=True).start()
-
-    def _lire(self):
-        for ligne in self.proc.stdout:
-            self.lignes.put(ligne.rstrip("\n"))
-
-    def ligne(self) -> str:
-        try:
-            return self.lignes.get(timeout=ATTENTE)
-        except queue.Empty:
-            pytest.fail("aucune ligne reçue")
-
-    def envoyer(self, commande: str):
-        self.proc.stdin.write(commande + "\n")
-        self.proc.stdin.flush()
-
-    def arreter(self):
-        if self.proc.poll() is None:
-            self.proc.stdin.close()
-            try:
-                self.proc.wait(ATTENTE)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
-        return self.proc.returncode
-
-
-class Hote(Processus):
+class Hote(HoteLignes):
     def __init__(self, *arguments):
-        if not HOTE.exists():
-            pytest.fail(f"{HOTE} absent : construire la cible hote_plateau d'abord")
-        super().__init__(str(HOTE), *arguments)
-        assert self.ligne() == "pret"
+        super().__init__(hote_construit("hote_plateau"), *arguments, attente=ATTENTE)
         self.plateau = Plateau.du_processus(self.proc.pid)
 
     def appliquer(self, *commandes):
         """Sends tray operations and returns once the UI thread has applied them all."""
         for commande in commandes:
-            self.envoyer(commande)
-        self.envoyer("sync")
+            self.envoyer_ligne(commande)
+        self.envoyer_ligne("sync")
         assert self.ligne() == "sync"
 
     def demander(self, commande: str) -> str:
-        self.envoyer(commande)
+        self.envoyer_ligne(commande)
         return self.ligne()
 
     def en_repli(self) -> bool:
@@ -101,9 +62,8 @@ def hotes():
 
 
 def observateur(hotes):
-    watcher = hotes(sys.executable, str(Path(__file__).with_name("faux_observateur.py")), classe=Processus)
-    assert watcher.ligne() == "pret"
-    return watcher
+    return hotes(sys.executable, str(Path(__file__).with_name("faux_observateur.py")),
+                 classe=functools.partial(HoteLignes, attente=ATTENTE))
 
 
 def menu_attendu(ouverture=False, majs_auto=False):
@@ -239,10 +199,10 @@ def test_sans_observateur_l_icone_de_repli_porte_le_meme_menu(hotes):
     assert {a.id: a for a in menu_de_repli(hote)}["passage"].actif is False
 
     # A GTK check item ticks itself when activated: the tick must stay as the program set it.
-    hote.envoyer("repli-clic majs-auto")
+    hote.envoyer_ligne("repli-clic majs-auto")
     assert hote.ligne() == "menu majs-auto"
-    hote.envoyer("repli-clic passage")
-    hote.envoyer("repli-clic ouvrir")
+    hote.envoyer_ligne("repli-clic passage")
+    hote.envoyer_ligne("repli-clic ouvrir")
     assert hote.ligne() == "menu ouvrir"
     assert {a.id: a for a in menu_de_repli(hote)}["majs-auto"].coche is True
 
