@@ -16,7 +16,7 @@ import pytest
 
 import harnais
 from dbus_plateau import Plateau
-from dialogues import attendre_boites, boites
+from dialogues import attendre_boites, attendre_fermeture, boites
 from harnais import attendre
 from serveur_https import ServeurHttps
 from vandrel_scenario import lancer_vandrel, rapport
@@ -78,7 +78,7 @@ def une_boite(ostrel) -> tuple[str, str, list[str]]:
 def repondre(ostrel, bouton: str) -> None:
     [boite] = attendre_boites(ostrel.pid)
     boite.cliquer(bouton)
-    attendre_boites(ostrel.pid, 0)
+    attendre_fermeture(boite)
 
 
 def requetes(serveur, chemin: str) -> int:

@@ -85,6 +85,17 @@ def attendre_boites(pid: int, nombre: int = 1, delai: float = 20.0) -> list[Boit
     return trouvees
 
 
+def attendre_fermeture(boite: Boite, delai: float = 20.0) -> None:
+    """Waits until `boite` is gone; the next box may already be open in its place."""
+    def meme(autre: Boite) -> bool:
+        return (autre.titre, autre.message, autre.boutons) == (boite.titre, boite.message, boite.boutons)
+    fin = time.monotonic() + delai
+    while any(meme(b) for b in boites(boite.pid)):
+        if time.monotonic() >= fin:
+            raise AssertionError(f"la boîte « {boite.titre} » est encore ouverte après {delai} s")
+        time.sleep(0.1)
+
+
 def _enfants(accessible: Atspi.Accessible) -> list[Atspi.Accessible]:
     enfants = (accessible.get_child_at_index(i) for i in range(accessible.get_child_count()))
     return [e for e in enfants if e is not None]
