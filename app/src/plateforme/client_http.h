@@ -16,9 +16,9 @@ namespace ostrel::plateforme {
 struct RequeteHttp {
   std::string adresse;
   // Extra request headers, name and value.
-  std::vector<std::pair<std::string, std::string>> entetes;
+  std::vector<std::pair<std::string, std::string>> entetes{};
   // Give up when no byte arrives for this long; nothing waits without limit.
-  std::optional<std::chrono::seconds> inactivite_max;
+  std::optional<std::chrono::seconds> inactivite_max{};
 };
 
 // The answer to a request whose status line and headers have arrived; the body is read
