@@ -75,25 +75,30 @@ def boites(pid: int) -> list[Boite]:
     return trouvees
 
 
-def attendre_boites(pid: int, nombre: int = 1, delai: float = 20.0) -> list[Boite]:
-    """Waits until the process shows exactly `nombre` boxes (0: none left); returns them."""
+def _attendre_boites_telles(pid: int, voulues, delai: float, echec) -> list[Boite]:
+    """Polls the process's boxes until `voulues(boxes)` holds; returns them, or fails with
+    `echec(boxes)` after `delai` s."""
     fin = time.monotonic() + delai
-    while len(trouvees := boites(pid)) != nombre:
+    while not voulues(trouvees := boites(pid)):
         if time.monotonic() >= fin:
-            raise AssertionError(f"{len(trouvees)} boîte(s) ouverte(s) au lieu de {nombre} après {delai} s : {trouvees}")
+            raise AssertionError(echec(trouvees))
         time.sleep(0.1)
     return trouvees
 
 
+def attendre_boites(pid: int, nombre: int = 1, delai: float = 20.0) -> list[Boite]:
+    """Waits until the process shows exactly `nombre` boxes (0: none left); returns them."""
+    return _attendre_boites_telles(
+        pid, lambda trouvees: len(trouvees) == nombre, delai,
+        lambda trouvees: f"{len(trouvees)} boîte(s) ouverte(s) au lieu de {nombre} après {delai} s : {trouvees}")
+
+
 def attendre_fermeture(boite: Boite, delai: float = 20.0) -> None:
     """Waits until `boite` is gone; the next box may already be open in its place."""
-    def meme(autre: Boite) -> bool:
-        return (autre.titre, autre.message, autre.boutons) == (boite.titre, boite.message, boite.boutons)
-    fin = time.monotonic() + delai
-    while any(meme(b) for b in boites(boite.pid)):
-        if time.monotonic() >= fin:
-            raise AssertionError(f"la boîte « {boite.titre} » est encore ouverte après {delai} s")
-        time.sleep(0.1)
+    cle = (boite.titre, boite.message, boite.boutons)
+    _attendre_boites_telles(
+        boite.pid, lambda trouvees: all((b.titre, b.message, b.boutons) != cle for b in trouvees), delai,
+        lambda _: f"la boîte « {boite.titre} » est encore ouverte après {delai} s")
 
 
 def _enfants(accessible: Atspi.Accessible) -> list[Atspi.Accessible]:
