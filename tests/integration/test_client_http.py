@@ -71,7 +71,7 @@ def test_entetes_envoyes(serveur):
     get(serveur.adresse("/paquet"), "--entete", "Accept: application/octet-stream", confiance=serveur)
     entetes = serveur.entetes("/paquet")
     assert entetes["accept"] == "application/octet-stream"
-    assert entetes["user-agent"] == "Ostrel/0.6.0"
+    assert "user-agent" not in entetes  # the client adds no header of its own
 
 
 def test_http_refuse_sans_connexion(ecoute_claire):

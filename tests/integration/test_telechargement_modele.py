@@ -102,6 +102,8 @@ def test_la_bonne_empreinte_est_acceptee_l_avis_vient_une_fois_avant_la_requete(
     assert hote.lire() == {"modele": True}
     assert hote.fin() == 0
     assert len(serveur.requetes) - avant == 1
+    # The client's defaults only: no header of the program's own.
+    assert serveur.entetes(CHEMIN) == {"host": f"localhost:{serveur.port}", "accept": "*/*"}
 
 
 def test_un_fichier_present_est_charge_sans_avis_ni_requete_meme_abime(tmp_path, serveur, modele):

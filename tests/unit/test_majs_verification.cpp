@@ -82,6 +82,7 @@ class InstallateurSignature : public plateforme::Installateur {
                                        const plateforme::DescriptionMiseAJour&) override {
     throw std::logic_error("never installs during a check");
   }
+  void nettoyer() override {}
 
  private:
   static constexpr std::string_view CLES_[] = {"linux-x86_64-deb", "linux-x86_64"};
@@ -141,8 +142,8 @@ TEST_P(Verification, MontreCeQuIlFautEtNeTientQueLesPaquetsSignes) {
     EXPECT_EQ(std::string(tenue->paquet.begin(), tenue->paquet.end()), c.paquet.corps);
     EXPECT_EQ(tenue->description.version, "0.7.0");
     EXPECT_EQ(tenue->description.signature, "BONNE");
-    EXPECT_EQ(banc.http.requetes,
-              (Journal{MANIFESTE, std::string(PAQUET) + " Accept: application/octet-stream"}));
+    EXPECT_EQ(banc.http.requetes, (Journal{std::string(MANIFESTE) + " User-Agent: Ostrel/0.6.0",
+                                           std::string(PAQUET) + " Accept: application/octet-stream User-Agent: Ostrel/0.6.0"}));
   }
 }
 

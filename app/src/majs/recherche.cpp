@@ -4,6 +4,8 @@
 #include <chrono>
 #include <memory>
 
+#include "main/configuration.h"
+
 namespace ostrel {
 namespace {
 
@@ -28,9 +30,11 @@ Corps lire_corps(plateforme::ReponseHttp& reponse) {
 }
 
 // GET `adresse`: the body of a 2xx answer, or the failure text (`refus` for another status).
+// Release servers are told which program asks (some refuse anonymous clients).
 template <typename Refus>
 Corps obtenir(plateforme::ClientHttp& http, plateforme::RequeteHttp requete, Refus refus) {
   requete.inactivite_max = INACTIVITE_MAX;
+  requete.entetes.emplace_back("User-Agent", "Ostrel/" + std::string(configuration::VERSION));
   auto envoi = http.envoyer(requete);
   if (auto* erreur = std::get_if<std::string>(&envoi)) return std::move(*erreur);
   auto& reponse = *std::get<std::unique_ptr<plateforme::ReponseHttp>>(envoi);

@@ -7,15 +7,19 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
 
 namespace ostrel::plateforme {
 
+// Start of the client's refusal of any address that is not HTTPS; the address follows.
+inline constexpr std::string_view ADRESSE_NON_SECURISEE = "Insecure address, only HTTPS is allowed: ";
+
 struct RequeteHttp {
   std::string adresse;
-  // Extra request headers, name and value.
+  // Request headers, name and value: the only ones added to the client's defaults.
   std::vector<std::pair<std::string, std::string>> entetes{};
   // Give up when no byte arrives for this long; nothing waits without limit.
   std::optional<std::chrono::seconds> inactivite_max{};

@@ -33,7 +33,7 @@ std::optional<std::string> refus_adresse(const std::string& adresse) {
   if (const CURLUcode code = curl_url_set(url, CURLUPART_URL, adresse.c_str(), 0); code != CURLUE_OK)
     refus = texte_curl(curl_url_strerror(code), adresse.c_str());
   else if (curl_url_get(url, CURLUPART_SCHEME, &schema, 0) != CURLUE_OK || !curl_strequal(schema, "https"))
-    refus = "Insecure address, only HTTPS is allowed: " + adresse;
+    refus = std::string(plateforme::ADRESSE_NON_SECURISEE) + adresse;
   curl_free(schema);
   curl_url_cleanup(url);
   return refus;
@@ -184,7 +184,6 @@ std::optional<std::string> Transfert::demarrer(const plateforme::RequeteHttp& re
     regler(CURLOPT_LOW_SPEED_LIMIT, 1L);
     regler(CURLOPT_LOW_SPEED_TIME, static_cast<long>(requete.inactivite_max->count()));
   }
-  regler(CURLOPT_USERAGENT, "Ostrel/" OSTREL_VERSION);
   regler(CURLOPT_HTTPHEADER, entetes_);
   // HTTP/1.1: one stream per connection, whose TCP window alone bounds what arrives unread.
   regler(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
