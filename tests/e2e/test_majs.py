@@ -54,8 +54,9 @@ def lancer(lancer_ostrel, serveur_majs, monkeypatch):
     return lancer_
 
 
-def publier(serveur, tmp_path, version="0.7.0", cle=CLE, alterer=False) -> bytes:
-    """Publishes a release: a package signed with `cle` by minisign and its manifest."""
+def publier(serveur, tmp_path, version="0.7.0", cle=CLE, alterer=False, adresse=None) -> bytes:
+    """Publishes a release: a package signed with `cle` by minisign and its manifest, which gives
+    the package's address (`adresse`, else the server's)."""
     paquet = tmp_path / "ostrel.deb"
     contenu = b"!<arch>\ndebian-binary   " + os.urandom(64 * 1024)
     paquet.write_bytes(contenu)
@@ -65,7 +66,7 @@ def publier(serveur, tmp_path, version="0.7.0", cle=CLE, alterer=False) -> bytes
     serveur.route(PAQUET, contenu + b"!" if alterer else contenu)
     serveur.route(MANIFESTE, json.dumps({
         "version": version, "notes": "Corrections et nouveautés.", "pub_date": "2026-12-01T09:00:00Z",
-        "platforms": {"linux-x86_64-deb": {"url": serveur.adresse(PAQUET), "signature": signature}},
+        "platforms": {"linux-x86_64-deb": {"url": adresse or serveur.adresse(PAQUET), "signature": signature}},
     }).encode())
     return contenu
 
@@ -103,14 +104,19 @@ def attendre_silence(ostrel, serveur, secondes: float = 1.5) -> None:
 
 # --- checks --------------------------------------------------------------------------------------
 
-@pytest.mark.parametrize("version, message", [
-    ("0.6.0", "Ostrel est à jour."),
-    ("0.5.9", "Ostrel est à jour."),
-    (None, "Vérification impossible : Could not fetch a valid release JSON from the remote (status 404)"),
-], ids=["meme-version", "plus-ancienne", "sans-manifeste"])
-def test_verification_manuelle_dit_toujours_ce_qu_il_en_est(lancer, serveur_majs, tmp_path, version, message):
+PAQUET_EN_CLAIR = f"http://localhost:{PORT}{PAQUET}"
+
+
+@pytest.mark.parametrize("version, adresse, message", [
+    ("0.6.0", None, "Ostrel est à jour."),
+    ("0.5.9", None, "Ostrel est à jour."),
+    (None, None, "Vérification impossible : Could not fetch a valid release JSON from the remote (status 404)"),
+    ("0.7.0", PAQUET_EN_CLAIR, "Vérification impossible : Insecure address, only HTTPS is allowed: " + PAQUET_EN_CLAIR),
+], ids=["meme-version", "plus-ancienne", "sans-manifeste", "paquet-en-clair"])
+def test_verification_manuelle_dit_toujours_ce_qu_il_en_est(lancer, serveur_majs, tmp_path, version, adresse,
+                                                            message):
     if version:
-        publier(serveur_majs, tmp_path, version)
+        publier(serveur_majs, tmp_path, version, adresse=adresse)
     ostrel = lancer()
     attendre_silence(ostrel, serveur_majs)  # the automatic check says nothing of it
 
@@ -182,6 +188,10 @@ def test_un_tableau_de_bord_qui_obeit_laisse_installer(lancer, serveur_majs, pro
     assert ostrel.attendre_fin() == 0
     assert rapport(tmp_path)["ordres"] == ["quitter"]
     assert attendre(lambda: paquet_installe(profil), quoi="paquet installé").read_bytes() == contenu
+    # The release server is told which program asks; the package is asked for as bytes.
+    assert serveur_majs.entetes(MANIFESTE)["user-agent"] == "Ostrel/0.6.0"
+    assert {k: v for k, v in serveur_majs.entetes(PAQUET).items() if k in ("user-agent", "accept")} == {
+        "user-agent": "Ostrel/0.6.0", "accept": "application/octet-stream"}
 
 
 def test_sans_tableau_de_bord_l_installation_est_immediate(lancer, serveur_majs, profil, tmp_path):

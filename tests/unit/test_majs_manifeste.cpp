@@ -64,23 +64,34 @@ INSTANTIATE_TEST_SUITE_P(
                      INVALIDE + "no `platforms` object and no top-level `url` and `signature` strings"},
         CasManifeste{R"({"version":"0.7.0","platforms":[],"url":"https://x/t","signature":"ST"})",
                      INVALIDE + "`platforms` is not an object"},
+        // Only an HTTPS package address is offered: anything else fails the check.
+        CasManifeste{R"({"version":"0.7.0","platforms":{"linux-x86_64-deb":{"url":"http://x/a.deb","signature":"SA"},
+            "linux-x86_64":{"url":"https://x/b","signature":"SB"}}})",
+                     "echec: Insecure address, only HTTPS is allowed: http://x/a.deb"},
+        CasManifeste{R"({"version":"0.7.0","url":"HTTPS://x/t","signature":"ST"})",
+                     "0.7.0 | 0.6.0 | (sans notes) | HTTPS://x/t | ST"},
+        CasManifeste{R"({"version":"0.7.0","url":"ftp://x/t","signature":"ST"})",
+                     "echec: Insecure address, only HTTPS is allowed: ftp://x/t"},
+        CasManifeste{R"({"version":"0.7.0","url":"paquet.deb","signature":"ST"})",
+                     "echec: Insecure address, only HTTPS is allowed: paquet.deb"},
+        CasManifeste{R"({"version":"0.6.0","url":"http://x/t","signature":"ST"})", "a jour"},
         // Version order: only a strictly greater version is offered.
-        CasManifeste{R"({"version":"0.6.0","url":"u","signature":"s"})", "a jour"},
-        CasManifeste{R"({"version":"0.6.0+build.2","url":"u","signature":"s"})", "a jour"},
-        CasManifeste{R"({"version":"0.5.9","url":"u","signature":"s"})", "a jour"},
-        CasManifeste{R"({"version":"0.6.0-rc.1","url":"u","signature":"s"})", "a jour"},
-        CasManifeste{R"({"version":"0.6.1-rc.1","url":"u","signature":"s"})", "0.6.1-rc.1 | 0.6.0 | (sans notes) | u | s"},
-        CasManifeste{R"({"version":"v0.10.0","url":"u","signature":"s"})", "v0.10.0 | 0.6.0 | (sans notes) | u | s"},
+        CasManifeste{R"({"version":"0.6.0","url":"https://x/u","signature":"s"})", "a jour"},
+        CasManifeste{R"({"version":"0.6.0+build.2","url":"https://x/u","signature":"s"})", "a jour"},
+        CasManifeste{R"({"version":"0.5.9","url":"https://x/u","signature":"s"})", "a jour"},
+        CasManifeste{R"({"version":"0.6.0-rc.1","url":"https://x/u","signature":"s"})", "a jour"},
+        CasManifeste{R"({"version":"0.6.1-rc.1","url":"https://x/u","signature":"s"})", "0.6.1-rc.1 | 0.6.0 | (sans notes) | https://x/u | s"},
+        CasManifeste{R"({"version":"v0.10.0","url":"https://x/u","signature":"s"})", "v0.10.0 | 0.6.0 | (sans notes) | https://x/u | s"},
         // Notes.
-        CasManifeste{R"({"version":"1.0.0","notes":null,"url":"u","signature":"s"})",
-                     "1.0.0 | 0.6.0 | (sans notes) | u | s"},
-        CasManifeste{R"({"version":"1.0.0","notes":"","url":"u","signature":"s"})", "1.0.0 | 0.6.0 |  | u | s"},
-        CasManifeste{R"({"version":"1.0.0","notes":["a"],"url":"u","signature":"s"})",
+        CasManifeste{R"({"version":"1.0.0","notes":null,"url":"https://x/u","signature":"s"})",
+                     "1.0.0 | 0.6.0 | (sans notes) | https://x/u | s"},
+        CasManifeste{R"({"version":"1.0.0","notes":"","url":"https://x/u","signature":"s"})", "1.0.0 | 0.6.0 |  | https://x/u | s"},
+        CasManifeste{R"({"version":"1.0.0","notes":["a"],"url":"https://x/u","signature":"s"})",
                      INVALIDE + "`notes` is not a string"},
         // Unusable documents.
-        CasManifeste{R"({"url":"u","signature":"s"})", INVALIDE + "`version` is missing or not a string"},
-        CasManifeste{R"({"version":1,"url":"u","signature":"s"})", INVALIDE + "`version` is missing or not a string"},
-        CasManifeste{R"({"version":"0.7","url":"u","signature":"s"})",
+        CasManifeste{R"({"url":"https://x/u","signature":"s"})", INVALIDE + "`version` is missing or not a string"},
+        CasManifeste{R"({"version":1,"url":"https://x/u","signature":"s"})", INVALIDE + "`version` is missing or not a string"},
+        CasManifeste{R"({"version":"0.7","url":"https://x/u","signature":"s"})",
                      INVALIDE + "`0.7` is not a valid semantic version"},
         CasManifeste{"<html>Not found</html>", INVALIDE + "the response is not JSON"},
         CasManifeste{"", INVALIDE + "the response is not JSON"},
@@ -99,7 +110,7 @@ TEST(LectureManifeste, LesClesDePlateformeSontUnParametre) {
 }
 
 TEST(LectureManifeste, UneVersionCouranteInvalideEstUnEchec) {
-  EXPECT_EQ(decrire(lire_manifeste(R"({"version":"0.7.0","url":"u","signature":"s"})", "0.6", CLES_LINUX)),
+  EXPECT_EQ(decrire(lire_manifeste(R"({"version":"0.7.0","url":"https://x/u","signature":"s"})", "0.6", CLES_LINUX)),
             "echec: `0.6` is not a valid semantic version");
 }
 

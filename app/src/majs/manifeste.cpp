@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "majs/version.h"
+#include "navigation/url.h"
+#include "plateforme/client_http.h"
 
 namespace ostrel {
 namespace {
@@ -77,6 +79,9 @@ ResultatManifeste lire_manifeste(std::string_view corps, std::string_view versio
 
   if (std::get<VersionSemantique>(nouvelle) <= std::get<VersionSemantique>(actuelle)) return std::nullopt;
   auto& choisi = std::get<Paquet>(paquet);
+  // Never offer what the download would refuse.
+  if (const auto url = analyser_url(choisi.adresse); !url || url->schema != "https")
+    return std::string(plateforme::ADRESSE_NON_SECURISEE) + choisi.adresse;
   return plateforme::DescriptionMiseAJour{
       *version, std::string(version_actuelle),
       sans_notes ? std::nullopt : std::optional<std::string>(notes->get<std::string>()),

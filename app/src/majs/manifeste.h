@@ -17,7 +17,8 @@ using ResultatManifeste = std::variant<std::optional<plateforme::DescriptionMise
 // Reads a release manifest (a JSON object: "version", optional "notes" and "pub_date",
 // "platforms"). The package is the entry of the first of `cles_plateforme` that has both
 // "url" and "signature" strings, or, when there is no "platforms", the top-level "url" and
-// "signature". "notes" and "platforms" may also be null, which means absent.
+// "signature". "notes" and "platforms" may also be null, which means absent. A release whose
+// package address is not HTTPS is a failure, never an offer.
 ResultatManifeste lire_manifeste(std::string_view corps, std::string_view version_actuelle,
                                  std::span<const std::string_view> cles_plateforme);
 
