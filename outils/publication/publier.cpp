@@ -11,7 +11,7 @@
 #include <span>
 
 #include "main/texte_utf8.h"
-#include "main/fichier_atomique.h"
+#include "main/fichiers.h"
 #include "majs/base64.h"
 #include "majs/manifeste.h"
 #include "majs/minisign.h"

@@ -124,6 +124,15 @@ TEST_F(Preferences, EcritureImpossibleLaisseLAncienFichier) {
   EXPECT_EQ(contenu_dossier(), std::vector<std::string>{"mises-a-jour.json"});
 }
 
+// A folder in place of the file reads as on, like any unreadable file; toggling then fails to
+// replace it and keeps answering off.
+TEST_F(Preferences, UnDossierALaPlaceDuFichierSeLitCommeActive) {
+  fs::create_directories(fichier());
+  EXPECT_TRUE(lire_automatique(dossiers));
+  EXPECT_FALSE(basculer_automatique(dossiers));
+  EXPECT_TRUE(fs::is_directory(fichier()));
+}
+
 // The configuration folder cannot be created (its parent is a regular file).
 TEST_F(Preferences, DossierImpossibleACreer) {
   std::ofstream(racine / "fichier") << "x";

@@ -1,4 +1,4 @@
-#include "main/fichier_atomique.h"
+#include "main/fichiers.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -24,6 +24,14 @@ std::filesystem::path nom_temporaire(const std::filesystem::path& chemin) {
   return chemin.parent_path() / ("." + chemin.filename().string() + "." + suffixe);
 }
 
+std::FILE* ouvrir_en_lecture(const std::filesystem::path& chemin) {
+#ifdef _WIN32
+  return _wfopen(chemin.c_str(), L"rbN");
+#else
+  return std::fopen(chemin.c_str(), "rbe");
+#endif
+}
+
 // Never opens an existing file; the descriptor is not inherited by child processes.
 std::FILE* creer_exclusivement(const std::filesystem::path& chemin) {
 #ifdef _WIN32
@@ -46,6 +54,20 @@ bool pousser_sur_disque(std::FILE* fichier) {
 std::error_code derniere_erreur() { return {errno != 0 ? errno : EIO, std::generic_category()}; }
 
 }  // namespace
+
+std::optional<std::string> lire_fichier(const std::filesystem::path& chemin) {
+  std::FILE* fichier = ouvrir_en_lecture(chemin);
+  if (!fichier) return std::nullopt;
+  std::string contenu;
+  char bloc[4096];
+  std::size_t lus = 0;
+  while ((lus = std::fread(bloc, 1, sizeof bloc, fichier)) > 0) contenu.append(bloc, lus);
+  // A folder opens on some systems, then fails at the first read.
+  const bool echec = std::ferror(fichier) != 0;
+  std::fclose(fichier);
+  if (echec) return std::nullopt;
+  return contenu;
+}
 
 std::error_code remplacer_fichier(const std::filesystem::path& chemin, std::string_view contenu) {
   const auto temporaire = nom_temporaire(chemin);

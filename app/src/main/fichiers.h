@@ -1,10 +1,18 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 
 namespace ostrel {
+
+// The shell's own small files: read whole, replaced whole.
+
+// The file's whole content; nothing when it cannot be read (missing, a folder, access refused,
+// a read error). Never throws.
+std::optional<std::string> lire_fichier(const std::filesystem::path& chemin);
 
 // Replaces the file whole: the content goes to a new file beside it, reaches the disk,
 // then takes the file's name in one rename, so no reader ever sees half of it. On failure

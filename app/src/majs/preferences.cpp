@@ -1,13 +1,11 @@
 #include "majs/preferences.h"
 
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <system_error>
 
 #include "main/configuration.h"
-#include "main/fichier_atomique.h"
+#include "main/fichiers.h"
 
 namespace ostrel {
 
@@ -20,10 +18,10 @@ std::optional<std::filesystem::path> chemin_preferences(const plateforme::Dossie
 bool lire_automatique(const plateforme::Dossiers& dossiers) {
   const auto chemin = chemin_preferences(dossiers);
   if (!chemin) return true;
-  std::ifstream fichier(*chemin, std::ios::binary);
-  const std::string texte{std::istreambuf_iterator<char>(fichier), {}};
+  const auto texte = lire_fichier(*chemin);
+  if (!texte) return true;
   // The parser refuses invalid UTF-8 as well as broken JSON.
-  const auto json = nlohmann::json::parse(texte, nullptr, false);
+  const auto json = nlohmann::json::parse(*texte, nullptr, false);
   if (!json.is_object()) return true;
   const auto valeur = json.find("automatique");
   return !(valeur != json.end() && valeur->is_boolean() && !valeur->get<bool>());

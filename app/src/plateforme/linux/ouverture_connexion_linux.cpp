@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "main/configuration.h"
-#include "main/fichier_atomique.h"
+#include "main/fichiers.h"
 #include "plateforme/linux/entree_bureau.h"
 
 namespace ostrel::plateforme_linux {
