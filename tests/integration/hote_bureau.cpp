@@ -6,6 +6,8 @@
 //   hote_bureau installer CLE_PUBLIQUE PAQUET SIGNATURE      (three files)
 //       checks the package, then, if it holds, installs it; prints
 //       {"verification": text|null, "installation": text|null (absent when not tried)}
+//   hote_bureau nettoyer
+//       removes what earlier installs left in the temporary folder; prints {}
 //   hote_bureau --cache …
 //       what the autostart entry starts: appends {"programme", "arguments"} as one JSON line to
 //       the file named by HOTE_BUREAU_JOURNAL.
@@ -59,6 +61,12 @@ int installer(const char* cle, const char* paquet, const char* signature) {
   return 0;
 }
 
+int nettoyer() {
+  ostrel::plateforme_linux::InstallateurLinux("").nettoyer();
+  std::cout << "{}" << std::endl;
+  return 0;
+}
+
 int noter_lancement(int argc, char** argv) {
   const char* journal = std::getenv("HOTE_BUREAU_JOURNAL");
   if (!journal) return 2;
@@ -76,7 +84,8 @@ int main(int argc, char** argv) {
   const std::string commande = argc > 1 ? argv[1] : "";
   if (commande == "ouverture" && argc == 3) return ouverture(argv[2]);
   if (commande == "installer" && argc == 5) return installer(argv[2], argv[3], argv[4]);
+  if (commande == "nettoyer" && argc == 2) return nettoyer();
   if (commande == "--cache") return noter_lancement(argc, argv);
-  std::cerr << "usage: hote_bureau ouverture etat|inscrire|desinscrire | installer CLE PAQUET SIGNATURE\n";
+  std::cerr << "usage: hote_bureau ouverture etat|inscrire|desinscrire | installer CLE PAQUET SIGNATURE | nettoyer\n";
   return 2;
 }

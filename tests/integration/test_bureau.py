@@ -170,3 +170,47 @@ def test_paquet_mal_signe_refuse(profil, paquet):
 def test_sans_gestionnaire(profil, paquet):
     assert profil.hote("installer", *map(str, paquet)) == {
         "verification": None, "installation": "No application is registered to open the package"}
+
+
+def test_les_restes_des_installations_passees_sont_retires(profil, tmp_path):
+    """Only folders this installer makes, left over an hour ago, go; nothing through a link."""
+    temporaire = tmp_path / "tmp"
+    temporaire.mkdir()
+    profil.env["TMPDIR"] = str(temporaire)
+    vieux = time.time() - 2 * 3600
+    ailleurs = tmp_path / "ailleurs"
+    ailleurs.mkdir()
+    (ailleurs / "ostrel.deb").write_bytes(b"garde")
+
+    def reste(nom: str, fichiers=("ostrel.deb",), mode=0o700, age=vieux, lien_paquet=False) -> Path:
+        dossier = temporaire / nom
+        dossier.mkdir()
+        for fichier in fichiers:
+            if lien_paquet:
+                (dossier / fichier).symlink_to(ailleurs / "ostrel.deb")
+            else:
+                (dossier / fichier).write_bytes(b"!<arch>\n")
+        dossier.chmod(mode)
+        os.utime(dossier, (age, age))
+        return dossier
+
+    retires = [reste("ostrel-Ab3x9Z"), reste("ostrel-000000", fichiers=())]
+    gardes = [
+        reste("ostrel-recent", age=time.time()),  # its installer may still hold it
+        reste("ostrel-autres", fichiers=("ostrel.deb", "notes.txt")),
+        reste("ostrel-nomfau", fichiers=("autre.deb",)),
+        reste("ostrel-public", mode=0o755),
+        reste("ostrel-lienpq", lien_paquet=True),
+        reste("ostrel-trop-long"),
+        reste("autre-Ab3x9Z"),
+    ]
+    (temporaire / "ostrel-lienDS").symlink_to(ailleurs, target_is_directory=True)
+    (temporaire / "ostrel-fichie").write_bytes(b"x")
+
+    assert profil.hote("nettoyer") == {}
+    assert not any(dossier.exists() for dossier in retires)
+    assert all((dossier / f).exists() or (dossier / f).is_symlink()
+               for dossier in gardes for f in os.listdir(dossier))
+    assert sorted(p.name for p in temporaire.iterdir()) == sorted(
+        [d.name for d in gardes] + ["ostrel-lienDS", "ostrel-fichie"])
+    assert (ailleurs / "ostrel.deb").read_bytes() == b"garde"

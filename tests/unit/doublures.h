@@ -121,6 +121,7 @@ class InstallateurInterdit : public plateforme::Installateur {
                                        const plateforme::DescriptionMiseAJour&) override {
     return "interdit";
   }
+  void nettoyer() override {}
 };
 
 class ClientHttpInterdit : public plateforme::ClientHttp {

@@ -20,6 +20,7 @@ class InstallateurEnregistre final : public plateforme::Installateur {
     appels.push_back("installer " + std::string(paquet.begin(), paquet.end()) + " " + description.version);
     return echec_installation;
   }
+  void nettoyer() override {}
 
   std::optional<std::string> echec_verification;
   std::optional<std::string> echec_installation;

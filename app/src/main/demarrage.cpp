@@ -138,6 +138,8 @@ std::optional<std::string> preparer(Application& app, const std::vector<std::str
     lancer(*supervision);
 
     std::thread([&app, majs] {
+      // Off the UI thread: what earlier installs left behind goes before the first check.
+      app.installateur.nettoyer();
       veille_quotidienne(
           app.dossiers, PREMIERE_VERIFICATION, [](auto duree) { std::this_thread::sleep_for(duree); },
           [majs] { lancer_verification(majs, false); });

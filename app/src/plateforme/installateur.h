@@ -32,6 +32,9 @@ class Installateur {
   // over: the application then ends. The failure text, or nothing once the installer started.
   virtual std::optional<std::string> installer(std::span<const std::uint8_t> paquet,
                                                const DescriptionMiseAJour& description) = 0;
+  // Removes the packages that earlier installs of this user left in their temporary places,
+  // once their installer is surely done with them. Any thread; failures are ignored.
+  virtual void nettoyer() = 0;
 };
 
 }  // namespace ostrel::plateforme

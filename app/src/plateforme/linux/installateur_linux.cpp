@@ -1,15 +1,24 @@
 #include "plateforme/linux/installateur_linux.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "majs/minisign.h"
+#include "plateforme/linux/descripteur.h"
 
 namespace ostrel::plateforme_linux {
 namespace {
@@ -17,6 +26,59 @@ namespace {
 constexpr std::array<std::string_view, 2> CLES_PLATEFORME{"linux-x86_64-deb", "linux-x86_64"};
 constexpr const char* TYPE_PAQUET = "application/vnd.debian.binary-package";
 constexpr const char* NOM_PAQUET = "ostrel.deb";
+// The private folder of one install: this prefix and six characters of g_dir_make_tmp's own.
+constexpr std::string_view PREFIXE_DOSSIER = "ostrel-";
+constexpr std::size_t TAILLE_NOM_DOSSIER = 13;
+// A package handler may hold the file while its window stays open: folders younger than this
+// are left alone.
+constexpr std::chrono::hours AGE_MIN_RESTES{1};
+
+Descripteur ouvrir_dossier(int parent, const char* nom) {
+  return Descripteur(openat(parent, nom, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+struct FermerListe {
+  void operator()(DIR* liste) const { closedir(liste); }
+};
+using Liste = std::unique_ptr<DIR, FermerListe>;
+
+// The names of a folder's entries but "." and "..", through a descriptor of its own.
+std::optional<std::vector<std::string>> noms(int dossier) {
+  const int copie = dup(dossier);
+  if (copie < 0) return std::nullopt;
+  Liste liste(fdopendir(copie));
+  if (!liste) {
+    close(copie);
+    return std::nullopt;
+  }
+  std::vector<std::string> trouves;
+  while (const dirent* entree = readdir(liste.get()))
+    if (std::strcmp(entree->d_name, ".") != 0 && std::strcmp(entree->d_name, "..") != 0)
+      trouves.emplace_back(entree->d_name);
+  return trouves;
+}
+
+bool est_nom_de_reste(std::string_view nom) {
+  return nom.size() == TAILLE_NOM_DOSSIER && nom.starts_with(PREFIXE_DOSSIER);
+}
+
+// Whether `nom`, in the temporary folder, is an install folder left long enough ago; if so,
+// its package is removed (through the folder's own descriptor, so never through a link).
+bool vider_reste(int temporaire, const char* nom) {
+  const Descripteur dossier = ouvrir_dossier(temporaire, nom);
+  struct stat etat {};
+  if (!dossier || fstat(dossier.fd(), &etat) != 0) return false;
+  const auto age = std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(etat.st_mtime);
+  if (etat.st_uid != geteuid() || (etat.st_mode & 07777) != 0700 || age < AGE_MIN_RESTES) return false;
+  const auto contenu = noms(dossier.fd());
+  if (!contenu || contenu->size() > 1) return false;
+  if (contenu->empty()) return true;
+  struct stat paquet {};
+  if (contenu->front() != NOM_PAQUET || fstatat(dossier.fd(), NOM_PAQUET, &paquet, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(paquet.st_mode) || paquet.st_uid != geteuid())
+    return false;
+  return unlinkat(dossier.fd(), NOM_PAQUET, 0) == 0;
+}
 
 // Creates the file (never an existing one, never through a link), readable by this user only:
 // 0, or the errno.
@@ -77,7 +139,7 @@ std::optional<std::string> InstallateurLinux::installer(std::span<const std::uin
   GAppInfo* gestionnaire = g_app_info_get_default_for_type(TYPE_PAQUET, FALSE);
   if (!gestionnaire) return "No application is registered to open the package";
   GError* erreur = nullptr;
-  gchar* dossier = g_dir_make_tmp("ostrel-XXXXXX", &erreur);
+  gchar* dossier = g_dir_make_tmp((std::string(PREFIXE_DOSSIER) + "XXXXXX").c_str(), &erreur);
   std::optional<std::string> echec;
   if (!dossier) {
     echec = "Could not create a private temporary folder: " + texte_erreur(erreur);
@@ -91,6 +153,15 @@ std::optional<std::string> InstallateurLinux::installer(std::span<const std::uin
   }
   g_object_unref(gestionnaire);
   return echec;
+}
+
+void InstallateurLinux::nettoyer() {
+  const Descripteur temporaire(open(g_get_tmp_dir(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!temporaire) return;
+  for (const auto& nom : noms(temporaire.fd()).value_or(std::vector<std::string>{}))
+    // An empty folder is removed; a folder that was swapped for a link in between is not.
+    if (est_nom_de_reste(nom) && vider_reste(temporaire.fd(), nom.c_str()))
+      unlinkat(temporaire.fd(), nom.c_str(), AT_REMOVEDIR);
 }
 
 }  // namespace ostrel::plateforme_linux

@@ -17,6 +17,9 @@ class InstallateurLinux final : public plateforme::Installateur {
   // Any thread. The package goes to a new folder only this user can enter, under a fixed name.
   std::optional<std::string> installer(std::span<const std::uint8_t> paquet,
                                        const plateforme::DescriptionMiseAJour& description) override;
+  // Only folders of the form this class makes are touched: owned by this user, private, holding
+  // nothing but the package (or nothing), and left for an hour at least. Links are never followed.
+  void nettoyer() override;
 
  private:
   std::string cle_publique_;

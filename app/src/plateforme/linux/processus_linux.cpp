@@ -11,27 +11,14 @@
 #include <mutex>
 #include <system_error>
 
+#include "plateforme/linux/descripteur.h"
+
 extern char** environ;
 
 namespace ostrel::plateforme_linux {
 namespace {
 
 std::string texte_erreur(int code) { return std::generic_category().message(code); }
-
-// A file descriptor closed when released.
-class Descripteur {
- public:
-  explicit Descripteur(int fd) : fd_(fd) {}
-  Descripteur(Descripteur&& autre) noexcept : fd_(std::exchange(autre.fd_, -1)) {}
-  Descripteur& operator=(Descripteur&&) = delete;
-  ~Descripteur() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 class EnfantLinux final : public plateforme::ProcessusEnfant {
  public:
