@@ -5,6 +5,7 @@
 #include <string>
 
 #include "plateau/lignes.h"
+#include "superviseur/membres.h"
 #include "test_plateau_double.h"
 
 namespace ostrel {
@@ -14,7 +15,7 @@ using nlohmann::json;
 using test::BancPlateau;
 
 void etat(BancPlateau& banc, const char* evenement) {
-  afficher_etat(*banc.plateau, banc.superviseur, json::parse(evenement));
+  afficher_etat(*banc.plateau, banc.superviseur, lire_evenement(evenement));
 }
 
 struct CasLignes {
@@ -32,7 +33,13 @@ TEST(PlateauEtat, AnnoncesATrancher) {
       {R"({"evenement":"etat","a_trancher":0})", {{"i-trancher", "Rien à trancher"}}},
       {R"({"evenement":"etat","a_trancher":1})", {{"i-trancher", "1 annonce(s) à trancher"}}},
       {R"({"evenement":"etat","a_trancher":12})", {{"i-trancher", "12 annonce(s) à trancher"}}},
+      {R"({"evenement":"etat","a_trancher":18446744073709551615})",
+       {{"i-trancher", "18446744073709551615 annonce(s) à trancher"}}},
+      {R"({"evenement":"etat","a_trancher":12345678901234567890123})",
+       {{"i-trancher", "12345678901234567890123 annonce(s) à trancher"}}},
       {R"({"evenement":"etat","a_trancher":-2})", {{"i-trancher", ""}}},
+      {R"({"evenement":"etat","a_trancher":-12345678901234567890123})", {{"i-trancher", ""}}},
+      {R"({"evenement":"etat","a_trancher":12345678901234567890123.0})", {{"i-trancher", ""}}},
       {R"({"evenement":"etat","a_trancher":2.5})", {{"i-trancher", ""}}},
       {R"({"evenement":"etat","a_trancher":3.0})", {{"i-trancher", ""}}},
       {R"({"evenement":"etat","a_trancher":1e1})", {{"i-trancher", ""}}},

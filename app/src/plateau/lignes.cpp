@@ -2,7 +2,6 @@
 
 #include "superviseur/membres.h"
 
-#include <cstdint>
 #include <utility>
 
 namespace ostrel {
@@ -11,12 +10,11 @@ namespace {
 
 using nlohmann::json;
 
-// Only a number written without fraction or exponent parses as a JSON integer.
-std::string ligne_trancher(const json* a_trancher) {
-  if (a_trancher == nullptr || !a_trancher->is_number_integer()) return "";
-  if (!a_trancher->is_number_unsigned() && a_trancher->get<std::int64_t>() < 0) return "";
-  const auto n = a_trancher->get<std::uint64_t>();
-  return n == 0 ? "Rien à trancher" : std::to_string(n) + " annonce(s) à trancher";
+// Only a number written without fraction or exponent counts, whatever its size.
+std::string ligne_trancher(const json& evenement) {
+  const auto n = membre_entier(evenement, "a_trancher");
+  if (!n || n->starts_with('-')) return "";
+  return *n == "0" ? "Rien à trancher" : *n + " annonce(s) à trancher";
 }
 
 struct EtatVm {
@@ -39,7 +37,7 @@ void afficher_etat(Plateau& plateau, Superviseur& superviseur, const json& evene
   if (const json* passage = membre(evenement, "passage"))
     plateau.i_passage.libelle(membre_texte(*passage, "texte").value_or(""));
 
-  plateau.i_trancher.libelle(ligne_trancher(membre(evenement, "a_trancher")));
+  plateau.i_trancher.libelle(ligne_trancher(evenement));
 
   const json* claude = membre_objet(evenement, "claude");
   const std::string nom = (claude ? membre_texte(*claude, "nom") : std::nullopt).value_or("Claude");

@@ -98,7 +98,7 @@ constexpr Genre GENRES[]{
 void traiter_ligne(const Supervision& supervision, std::string_view ligne) {
   // The JSON reader would skip a leading byte order mark, which is not JSON.
   if (ligne.starts_with("\xEF\xBB\xBF")) return;
-  const json evenement = json::parse(ligne, nullptr, /*allow_exceptions=*/false);
+  const json evenement = lire_evenement(ligne);
   const auto genre = membre_texte(evenement, "evenement");
   if (!genre) return;
   for (const auto& connu : GENRES)

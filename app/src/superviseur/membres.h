@@ -4,8 +4,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ostrel {
+
+// Reads one event line as JSON: the value, or a discarded value when the line is not JSON.
+// Unlike the plain reader, an integer written without fraction or exponent keeps its digits
+// however large it is (see `membre_entier`).
+nlohmann::json lire_evenement(std::string_view ligne);
 
 // The member rule of the back end's events: a member counts only if it exists with the
 // type it is read as; anything else reads as absent (or false for a flag).
@@ -27,6 +33,10 @@ inline const nlohmann::json* membre_objet(const nlohmann::json& objet, const cha
   const auto* valeur = membre(objet, nom);
   return valeur && valeur->is_object() ? valeur : nullptr;
 }
+
+// The decimal text of an integer member written without fraction or exponent, of any size
+// ("-" first when negative), as `lire_evenement` read it.
+std::optional<std::string> membre_entier(const nlohmann::json& objet, const char* nom);
 
 inline bool membre_drapeau(const nlohmann::json& objet, const char* nom) {
   const auto* valeur = membre(objet, nom);
