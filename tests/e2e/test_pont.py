@@ -45,6 +45,8 @@ def test_le_tableau_accorde_est_servi_mais_pas_son_cadre_sans_origine(lancer_ost
 def test_un_tableau_sur_un_autre_port_a_le_pont_mais_aucune_commande(ostrel, serveur):
     ostrel.aller(servir_pages(serveur))
     assert ostrel.js("return typeof window.ostrel.dictee.postMessage") == "function"
+    # A value the bridge cannot send is dropped without an error thrown into the page.
+    assert ostrel.js("const m = {}; m.m = m; return [window.ostrel.dictee.postMessage(m)]") == [None]
     assert appels_de_la_page_et_du_cadre(ostrel) == [REFUS_ACL, REFUS_ACL]
 
 

@@ -55,12 +55,13 @@ TEST_P(AutoriserNavigation, PremiereRegleQuiCorrespond) {
 INSTANTIATE_TEST_SUITE_P(
     Regles, AutoriserNavigation,
     testing::Values(
-        // 1: the asset scheme, whatever the host.
+        // 1 and 2: the asset scheme at the asset host, and only there.
         CasNavigation{"ostrel-app://ecran.invalid/index.html?m=%7B%7D", 8775, true, false},
-        CasNavigation{"ostrel-app://autre/", 8775, true, false},
         CasNavigation{"OSTREL-APP://ecran.invalid/", 8775, true, false},
-        // 2: the asset host, whatever the scheme.
-        CasNavigation{"http://ecran.invalid/", 8775, true, false},
+        CasNavigation{"ostrel-app://autre/", 8775, false, false},
+        CasNavigation{"ostrel-app:///index.html", 8775, false, false},
+        CasNavigation{"file://ecran.invalid/etc/passwd", 8775, false, false},
+        CasNavigation{"http://ecran.invalid/", 8775, false, true},
         // 3: localhost on the held port, any path, any letter case.
         CasNavigation{"http://localhost:8775/", 8775, true, false},
         CasNavigation{"http://localhost:8775/offres?id=3#haut", 8775, true, false},

@@ -31,9 +31,10 @@ bool autoriser_navigation(std::string_view adresse, std::uint16_t port,
                           plateforme::Ouvreur& ouvreur) {
   const auto url = analyser_url(adresse);
   if (url) {
-    if (url->schema == ressources.schema) return true;
-    // An empty asset host would admit every address without one, such as file:///.
-    if (!ressources.hote.empty() && url->hote == ressources.hote) return true;
+    // The built-in assets are served under the asset scheme at the asset host, nowhere else:
+    // neither host alone nor scheme alone admits an address (a file: address at that host
+    // would show a local file).
+    if (url->schema == ressources.schema && !ressources.hote.empty() && url->hote == ressources.hote) return true;
     // Hosts of web addresses are already lower case.
     if (est_web(*url) && url->hote == "localhost" && url->port_effectif() == port) return true;
   }
@@ -50,7 +51,13 @@ std::string script_pont(std::uint16_t port, std::string_view nom_pont_invocation
          "  {\n"
          "    const pont = window[" + nom_js + "];\n"
          "    if (pont && typeof pont.invoke === \"function\") {\n"
-         "      window.ostrel = { dictee: { postMessage: function (m) { pont.invoke(\"dictee\", { message: m }); } } };\n"
+         "      window.ostrel = { dictee: { postMessage: function (m) {\n"
+         "        // Neither the answer nor a failure (a value that cannot be sent) reaches the page.\n"
+         "        try {\n"
+         "          const envoi = pont.invoke(\"dictee\", { message: m });\n"
+         "          if (envoi && typeof envoi.catch === \"function\") envoi.catch(function () {});\n"
+         "        } catch (e) {}\n"
+         "      } } };\n"
          "    }\n"
          "  }\n"
          "  document.addEventListener(\"click\", function (e) {\n"
