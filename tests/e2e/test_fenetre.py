@@ -1,9 +1,12 @@
 """The main window's life: the shell page shown, hidden start, second launch, links, close button."""
 
+import os
 import signal
+import subprocess
 
 import pytest
 
+import harnais
 from harnais import ADRESSE_ECRAN, attendre
 
 
@@ -69,3 +72,13 @@ def test_une_seconde_ouverture_ramene_la_fenetre_cachee_sans_rien_changer(lancer
 def test_une_demande_de_sortie_du_systeme_termine_proprement(ostrel, signal_):
     ostrel.processus.send_signal(signal_)
     assert ostrel.attendre_fin() == 0
+
+
+@pytest.mark.parametrize("affichage, raison", [(None, "cannot open display"), (":987", "cannot open display: :987")])
+def test_sans_affichage_le_demarrage_echoue_avec_son_message(profil, affichage, raison):
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    env.update(profil.env)
+    if affichage:
+        env["DISPLAY"] = affichage
+    fini = subprocess.run([str(harnais.programme())], env=env, capture_output=True, text=True, timeout=60)
+    assert (fini.returncode, fini.stderr) == (1, f"l'enveloppe de Ostrel ne démarre pas : {raison}\n")

@@ -101,9 +101,10 @@ int main(int argc, char** argv) {
   plateforme::GestionnairesApplication gestionnaires;
   gestionnaires.preparer = [&]() -> std::optional<std::string> {
     plateforme_linux::installer_icone_par_defaut();
-    auto erreur = preparer(app, arguments);
-    if (erreur) std::fprintf(stderr, "l'enveloppe de Ostrel ne démarre pas : %s\n", erreur->c_str());
-    return erreur;
+    return preparer(app, arguments);
+  };
+  gestionnaires.sur_echec_demarrage = [](const std::string& raison) {
+    std::fprintf(stderr, "l'enveloppe de Ostrel ne démarre pas : %s\n", raison.c_str());
   };
   gestionnaires.sur_instance = [&] { sur_instance(app); };
   gestionnaires.sur_fermeture = [&](plateforme::Fenetre& fenetre) { return sur_fenetre(app, fenetre); };

@@ -35,6 +35,9 @@ struct OrigineRessources {
 struct GestionnairesApplication {
   // Start-up step, on the UI thread before the event loop; an error text makes start-up fail.
   std::function<std::optional<std::string>()> preparer;
+  // Start-up failed (the shell's own initialisation, or `preparer`): the reason. The event loop
+  // then does not run and `executer` returns a failure status.
+  std::function<void(const std::string& raison)> sur_echec_demarrage;
   // A second launch of the program was handed to this instance.
   std::function<void()> sur_instance;
   // Close request of a window; true lets it close, false keeps it open.

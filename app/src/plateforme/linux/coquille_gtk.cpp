@@ -92,6 +92,12 @@ void CoquilleGtk::ajouter_ressource(std::string chemin, Ressource ressource) {
 
 int CoquilleGtk::executer(plateforme::GestionnairesApplication gestionnaires) {
   gestionnaires_ = std::move(gestionnaires);
+  // Without a display GTK would end the process in its own words, before any handler runs.
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* affichage = gdk_get_display_arg_name() ? gdk_get_display_arg_name() : g_getenv("DISPLAY");
+    echouer(affichage && *affichage ? std::string("cannot open display: ") + affichage : "cannot open display");
+    return 1;
+  }
   application_ = gtk_application_new(identifiant_.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
   g_signal_connect(application_, "command-line",
                    G_CALLBACK(+[](GApplication*, GApplicationCommandLine* ligne, gpointer soi) -> int {
@@ -189,9 +195,14 @@ void CoquilleGtk::demarrer_application() {
   contexte_web();
   const auto erreur = gestionnaires_.preparer ? gestionnaires_.preparer() : std::nullopt;
   if (erreur) {
+    echouer(*erreur);
     statut_sortie_ = 1;
     g_application_quit(G_APPLICATION(application_));
   }
+}
+
+void CoquilleGtk::echouer(const std::string& raison) const {
+  if (gestionnaires_.sur_echec_demarrage) gestionnaires_.sur_echec_demarrage(raison);
 }
 
 plateforme::Fenetre& CoquilleGtk::creer_fenetre(const plateforme::ReglagesFenetre& reglages) {
