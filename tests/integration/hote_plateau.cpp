@@ -54,6 +54,7 @@ nlohmann::json menu_gtk(GtkMenu* menu) {
     }
     nlohmann::json element{{"libelle", gtk_menu_item_get_label(GTK_MENU_ITEM(item))},
                            {"actif", static_cast<bool>(gtk_widget_get_sensitive(item))},
+                           {"visible", static_cast<bool>(gtk_widget_get_visible(item))},
                            {"genre", GTK_IS_CHECK_MENU_ITEM(item) ? "case" : "action"}};
     if (GTK_IS_CHECK_MENU_ITEM(item))
       element["coche"] = static_cast<bool>(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)));

@@ -71,7 +71,8 @@ def menu_attendu(ouverture=False, majs_auto=False):
               ("i-vm", "Machine virtuelle : …"), ("i-en-cours", ""), ("i-message", "")]
     sep = Article("", "separateur", "", True, None)
     return [
-        *(Article(i, "action", libelle, False, None) for i, libelle in lignes), sep,
+        # Status lines with an empty label are hidden.
+        *(Article(i, "action", libelle, False, None, bool(libelle)) for i, libelle in lignes), sep,
         Article("ouvrir", "action", "Ouvrir le tableau de bord", True, None),
         Article("navigateur", "action", "Navigateur de la machine virtuelle", True, None),
         Article("passage", "action", "Lancer un passage", True, None),
@@ -173,9 +174,10 @@ def test_operations_d_un_autre_fil_arrivent_au_menu(hotes):
     }
     assert articles["vm"].actif is True
     assert articles["ouverture"].coche is True
+    assert all(a.visible for a in articles.values())
     hote.appliquer("message", "coche ouverture 0")
     articles = hote.plateau.articles()
-    assert articles["i-message"].libelle == ""
+    assert (articles["i-message"].libelle, articles["i-message"].visible) == ("", False)
     assert articles["ouverture"].coche is False
 
 
@@ -185,7 +187,7 @@ def menu_de_repli(hote):
     assert reponse.startswith("repli-menu ")
     ids = [a.id for a in menu_attendu()]
     return [Article(ident, "separateur", "", True, None) if e["genre"] == "separateur"
-            else Article(ident, e["genre"], e["libelle"], e["actif"], e.get("coche"))
+            else Article(ident, e["genre"], e["libelle"], e["actif"], e.get("coche"), e["visible"])
             for ident, e in zip(ids, json.loads(reponse.removeprefix("repli-menu ")), strict=True)]
 
 
@@ -196,6 +198,7 @@ def test_sans_observateur_l_icone_de_repli_porte_le_meme_menu(hotes):
 
     hote.appliquer('etat {"evenement":"etat","mode":"distant"}', "occupe Tri")
     assert menu_de_repli(hote) == hote.plateau.elements()
+    assert {a.id: a.visible for a in menu_de_repli(hote)}["i-en-cours"] is True
     assert {a.id: a for a in menu_de_repli(hote)}["passage"].actif is False
 
     # A GTK check item ticks itself when activated: the tick must stay as the program set it.

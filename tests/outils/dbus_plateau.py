@@ -1,7 +1,7 @@
 """The tray of a running program, read and clicked over the session bus as a desktop would.
 
     plateau = Plateau.du_processus(pid)        # waits until its menu answers
-    plateau.articles()["passage"].actif        # id -> Article(id, genre, libelle, actif, coche)
+    plateau.articles()["passage"].actif        # id -> Article(id, genre, libelle, actif, coche, visible)
     plateau.cliquer("passage")                 # com.canonical.dbusmenu Event "clicked"
     plateau.activer()                          # StatusNotifierItem Activate (primary click)
 
@@ -19,7 +19,7 @@ from gi.repository import Gio, GLib
 INTERFACE_ELEMENT = "org.kde.StatusNotifierItem"
 INTERFACE_MENU = "com.canonical.dbusmenu"
 CHEMIN_ELEMENT = "/StatusNotifierItem"
-PROPRIETES = ["label", "enabled", "toggle-type", "toggle-state", "type", "x-ostrel-id"]
+PROPRIETES = ["label", "enabled", "visible", "toggle-type", "toggle-state", "type", "x-ostrel-id"]
 
 
 @dataclass(frozen=True)
@@ -29,6 +29,7 @@ class Article:
     libelle: str
     actif: bool
     coche: bool | None  # check items only
+    visible: bool = True
 
 
 def service_du_processus(pid: int) -> str:
@@ -90,7 +91,8 @@ class Plateau:
             elements.append(Article(
                 id=ident, genre=genre, libelle=proprietes.get("label", ""),
                 actif=proprietes.get("enabled", True),
-                coche=proprietes.get("toggle-state", 0) == 1 if genre == "case" else None))
+                coche=proprietes.get("toggle-state", 0) == 1 if genre == "case" else None,
+                visible=proprietes.get("visible", True)))
             if ident:
                 self._numeros[ident] = numero
         return elements

@@ -206,6 +206,7 @@ TEST(PlateauMenu, MenuCompletDansLOrdre) {
     EXPECT_EQ(menu[i].libelle, attendu[i].libelle) << i;
     EXPECT_EQ(menu[i].actif, attendu[i].actif) << i;
     EXPECT_FALSE(menu[i].coche) << i;
+    EXPECT_EQ(menu[i].masque_si_vide, i < 6) << i;  // the six status lines
   }
   for (const auto& [ouverture, majs_auto] : {std::pair{true, false}, std::pair{false, true}}) {
     const auto coches = menu_plateau(ouverture, majs_auto);

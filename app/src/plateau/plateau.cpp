@@ -32,7 +32,7 @@ Plateau::Plateau(std::unique_ptr<plateforme::IconePlateau> icone_plateau)
 std::vector<ElementMenu> menu_plateau(bool ouverture, bool majs_auto) {
   using G = ElementMenu::Genre;
   const auto ligne = [](const char* id, const char* libelle) {
-    return ElementMenu{id, G::action, libelle, false, false};
+    return ElementMenu{id, G::action, libelle, false, false, true};
   };
   const auto action = [](const char* id, const char* libelle) {
     return ElementMenu{id, G::action, libelle, true, false};

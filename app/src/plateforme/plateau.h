@@ -16,6 +16,8 @@ struct ElementMenu {
   std::string libelle;
   bool actif = true;
   bool coche = false;  // check items only
+  // Status lines: left out of the menu while their label is empty (an empty row looks broken).
+  bool masque_si_vide = false;
 };
 
 // What happened on the tray icon itself.

@@ -17,6 +17,7 @@ struct MenuPlateau::Article {
   bool case_a_cocher;
   bool actif;
   bool coche;
+  bool masque_si_vide;
   DbusmenuMenuitem* dbus;
   GtkWidget* gtk;
   gulong activation_gtk = 0;
@@ -27,6 +28,8 @@ namespace {
 void libelle_dbus(DbusmenuMenuitem* item, const std::string& libelle) {
   dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_LABEL, libelle.c_str());
 }
+
+bool visible(bool masque_si_vide, const std::string& libelle) { return !(masque_si_vide && libelle.empty()); }
 
 void coche_dbus(DbusmenuMenuitem* item, bool coche) {
   dbusmenu_menuitem_property_set_int(
@@ -42,6 +45,8 @@ DbusmenuMenuitem* element_dbus(const ElementMenu& element) {
   }
   dbusmenu_menuitem_property_set(item, PROPRIETE_ID, element.id.c_str());
   libelle_dbus(item, element.libelle);
+  dbusmenu_menuitem_property_set_bool(item, DBUSMENU_MENUITEM_PROP_VISIBLE,
+                                      visible(element.masque_si_vide, element.libelle));
   dbusmenu_menuitem_property_set_bool(item, DBUSMENU_MENUITEM_PROP_ENABLED, element.actif);
   if (element.genre == ElementMenu::Genre::case_a_cocher) {
     dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_TOGGLE_TYPE,
@@ -66,7 +71,7 @@ GtkWidget* element_gtk(const ElementMenu& element) {
       break;
   }
   gtk_widget_set_sensitive(item, element.actif);
-  gtk_widget_show(item);
+  gtk_widget_set_visible(item, visible(element.masque_si_vide, element.libelle));
   return item;
 }
 
@@ -87,7 +92,7 @@ MenuPlateau::MenuPlateau(const std::vector<ElementMenu>& description,
 
     auto& article = *articles_.emplace_back(
         new Article{this, element.id, element.genre == ElementMenu::Genre::case_a_cocher, element.actif,
-                    element.coche, dbus, gtk});
+                    element.coche, element.masque_si_vide, dbus, gtk});
     g_signal_connect(dbus, DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
                      G_CALLBACK(+[](DbusmenuMenuitem*, guint, gpointer donnees) {
                        choisir(*static_cast<Article*>(donnees));
@@ -139,6 +144,9 @@ void MenuPlateau::changer_libelle(std::string_view id, const std::string& libell
   if (Article* article = this->article(id)) {
     libelle_dbus(article->dbus, libelle);
     gtk_menu_item_set_label(GTK_MENU_ITEM(article->gtk), libelle.c_str());
+    const bool montre = visible(article->masque_si_vide, libelle);
+    dbusmenu_menuitem_property_set_bool(article->dbus, DBUSMENU_MENUITEM_PROP_VISIBLE, montre);
+    gtk_widget_set_visible(article->gtk, montre);
   }
 }
 
