@@ -133,3 +133,42 @@ def test_sans_gestionnaire_de_fichiers_le_dossier_est_ouvert(tableau, serveur, p
     attendre(lambda: profil.ouvertures(), quoi="dossier des téléchargements ouvert")
     assert [chemin_de_uri(u) for u in profil.ouvertures()] == [profil.telechargements]
     assert (profil.telechargements / "notes").read_bytes() == b"quelques notes"
+
+
+def test_deux_telechargements_du_meme_nom_en_meme_temps_gardent_chacun_leur_contenu(tableau, serveur, profil,
+                                                                                    gestionnaire_fichiers):
+    contenu = bytes(range(256)) * 256
+    # Both answers arrive at the same moment, and their bodies a moment later: both downloads
+    # choose their names before either has written anything.
+    serveur.fichier("/rapport.pdf", contenu, "application/pdf",
+                    {"Content-Disposition": 'attachment; filename="rapport.pdf"'}, ensemble=2, attente=1)
+    # Two clicks in one turn would make one navigation: the second comes a moment later.
+    tableau.js("""const cliquer = () => {
+      const lien = document.createElement("a");
+      lien.href = "/rapport.pdf";
+      lien.download = "rapport.pdf";
+      document.body.append(lien);
+      lien.click();
+    };
+    cliquer();
+    setTimeout(cliquer, 300);""")
+    attendre(lambda: len(gestionnaire_fichiers.appels()) == 2, quoi="les deux fichiers montrés")
+    noms = sorted(["rapport.pdf", "rapport 1.pdf"])
+    assert sorted(p.name for p in profil.telechargements.iterdir()) == noms
+    assert all((profil.telechargements / nom).read_bytes() == contenu for nom in noms)
+
+
+def test_un_corps_plus_court_que_annonce_n_est_ni_garde_ni_montre(tableau, serveur, profil, gestionnaire_fichiers):
+    contenu = bytes(range(256)) * 1600  # 409,600 bytes announced
+    serveur.fichier("/coupe.bin", contenu, "application/octet-stream",
+                    {"Content-Disposition": 'attachment; filename="coupe.bin"'}, coupe_apres=100_000)
+    serveur.fichier("/entier.bin", b"entier", "application/octet-stream",
+                    {"Content-Disposition": 'attachment; filename="entier.bin"'})
+    naviguer_par_script(tableau, "/coupe.bin")
+    naviguer_par_script(tableau, "/entier.bin")  # a witness: once it is shown, the cut one has ended
+    attendre(lambda: gestionnaire_fichiers.appels(), quoi="le fichier entier montré")
+    assert [chemin_de_uri(u) for a in gestionnaire_fichiers.appels() for u in a["uris"]] == [
+        profil.telechargements / "entier.bin"]
+    attendre(lambda: sorted(p.name for p in profil.telechargements.iterdir()) == ["entier.bin"],
+             quoi="rien de coupe.bin dans les téléchargements")
+    reste_sur_depart(tableau, serveur)

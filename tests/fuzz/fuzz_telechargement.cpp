@@ -22,12 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
       sans_dossier ? std::nullopt : std::optional<fs::path>("/home/u/Téléchargements");
 
   std::set<fs::path> vus;
-  const auto existe = [&](const fs::path& candidat) {
+  const auto reserver = [&](const fs::path& candidat) {
     // Each candidate is new (the numbering moves on) and stays in the chosen folder.
     EXIGER(vus.insert(candidat).second);
-    return vus.size() <= pris;
+    return vus.size() > pris;
   };
-  const fs::path destination = choisir_destination(proposee, telechargements, existe);
+  const fs::path destination = choisir_destination(proposee, telechargements, reserver);
 
   EXIGER(vus.size() == pris + 1 && vus.count(destination) == 1);
   // A file name of its own, never a folder name, in valid UTF-8 ...

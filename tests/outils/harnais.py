@@ -18,6 +18,7 @@ Pieces:
 from __future__ import annotations
 
 import base64
+import dataclasses
 import http.server
 import json
 import os
@@ -201,8 +202,19 @@ def _citer_sh(texte: str) -> str:
 class ServeurPages:
     """Loopback HTTP server of fixed responses, the dashboard's stand-in."""
 
+    @dataclasses.dataclass
+    class Reponse:
+        statut: int
+        entetes: dict[str, str]
+        corps: bytes
+        # Bytes sent before the connection closes, the length announced whole, in an HTTP/1.0 answer:
+        # the client can only tell the cut from the announced length.
+        coupe_apres: int | None = None
+        attente: float = 0.0  # seconds between the headers and the body
+        ensemble: threading.Barrier | None = None  # the headers wait for that many requests of the path
+
     def __init__(self, port: int | None = None):
-        self.reponses: dict[str, tuple[int, dict[str, str], bytes]] = {}
+        self.reponses: dict[str, ServeurPages.Reponse] = {}
         self.requetes: list[str] = []
         serveur = self
 
@@ -211,13 +223,25 @@ class ServeurPages:
 
             def do_GET(self):  # noqa: N802 - http.server's name
                 serveur.requetes.append(self.path)
-                statut, entetes, corps = serveur.reponses.get(
-                    self.path.split("?", 1)[0], (404, {"Content-Type": "text/plain"}, b"introuvable"))
-                self.send_response(statut)
-                for nom, valeur in {**entetes, "Content-Length": str(len(corps)), "Cache-Control": "no-store"}.items():
+                reponse = serveur.reponses.get(self.path.split("?", 1)[0]) or ServeurPages.Reponse(
+                    404, {"Content-Type": "text/plain"}, b"introuvable")
+                if reponse.ensemble is not None:
+                    try:
+                        reponse.ensemble.wait(10)
+                    except threading.BrokenBarrierError:
+                        pass
+                if reponse.coupe_apres is not None:
+                    self.protocol_version = "HTTP/1.0"
+                self.send_response(reponse.statut)
+                entetes = {**reponse.entetes, "Content-Length": str(len(reponse.corps)), "Cache-Control": "no-store"}
+                for nom, valeur in entetes.items():
                     self.send_header(nom, valeur)
                 self.end_headers()
-                self.wfile.write(corps)
+                self.wfile.flush()
+                time.sleep(reponse.attente)
+                self.wfile.write(reponse.corps[:reponse.coupe_apres])
+                if reponse.coupe_apres is not None:
+                    self.close_connection = True
 
             def log_message(self, *_):
                 pass
@@ -238,11 +262,15 @@ class ServeurPages:
 
     def page(self, chemin: str, html: str) -> str:
         """Serves an HTML page at `chemin`; returns its dashboard address."""
-        self.reponses[chemin] = (200, {"Content-Type": "text/html; charset=utf-8"}, html.encode())
+        self.reponses[chemin] = self.Reponse(200, {"Content-Type": "text/html; charset=utf-8"}, html.encode())
         return self.adresse(chemin)
 
-    def fichier(self, chemin: str, contenu: bytes, type_: str, entetes: dict[str, str] | None = None) -> str:
-        self.reponses[chemin] = (200, {"Content-Type": type_, **(entetes or {})}, contenu)
+    def fichier(self, chemin: str, contenu: bytes, type_: str, entetes: dict[str, str] | None = None,
+                ensemble: int | None = None, **panne) -> str:
+        """Serves a file; `ensemble` = n answers n requests of it at the same moment; `panne` takes
+        the `Reponse` fields `coupe_apres` and `attente`."""
+        self.reponses[chemin] = self.Reponse(200, {"Content-Type": type_, **(entetes or {})}, contenu, **panne,
+                                             ensemble=threading.Barrier(ensemble) if ensemble else None)
         return self.adresse(chemin)
 
     def fermer(self) -> None:

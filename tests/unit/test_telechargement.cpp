@@ -65,6 +65,28 @@ TEST_F(Telechargements, FormesDuNom) {
   }
 }
 
+// Two downloads of the same name start before either writes a byte: the first reserved its name.
+TEST_F(Telechargements, DeuxDemandesSimultaneesOntDeuxNoms) {
+  const auto demander = [&] {
+    plateforme::EvenementTelechargement evenement{plateforme::EvenementTelechargement::Genre::demande,
+                                                  "/tmp/propose/rapport.pdf", false};
+    EXPECT_TRUE(gerer_telechargement(f_.app, evenement));
+    return evenement.destination;
+  };
+  EXPECT_EQ(demander(), dossier_ / "rapport.pdf");
+  EXPECT_EQ(demander(), dossier_ / "rapport 1.pdf");
+}
+
+// A failed download (the engine's failure, or a body shorter than announced) leaves nothing
+// under its name and reveals nothing.
+TEST_F(Telechargements, UnEchecNeLaisseRienSousSonNom) {
+  const auto chemin = telecharger("/tmp/propose/rapport.pdf");
+  plateforme::EvenementTelechargement echoue{plateforme::EvenementTelechargement::Genre::termine, chemin, false};
+  gerer_telechargement(f_.app, echoue);
+  EXPECT_FALSE(fs::exists(chemin));
+  EXPECT_TRUE(f_.ouvreur.fichiers.empty());
+}
+
 TEST_F(Telechargements, UnDossierDuMemeNomCompteCommePris) {
   fs::create_directory(dossier_ / "photos.zip");
   EXPECT_EQ(telecharger("photos.zip"), dossier_ / "photos 1.zip");
@@ -77,10 +99,10 @@ TEST_F(Telechargements, UnDossierTelechargementsAbsentEstCree) {
 }
 
 TEST(ChoisirDestination, SansDossierTelechargementsGardeLeDossierPropose) {
-  const auto jamais = [](const fs::path&) { return false; };
-  EXPECT_EQ(choisir_destination("/srv/propose/lettre.odt", std::nullopt, jamais), "/srv/propose/lettre.odt");
-  EXPECT_EQ(choisir_destination("lettre.odt", std::nullopt, jamais), "lettre.odt");
-  EXPECT_EQ(choisir_destination("/srv/d\xe9j\xe0/lettre.odt", std::nullopt, jamais), "lettre.odt");
+  const auto libre = [](const fs::path&) { return true; };
+  EXPECT_EQ(choisir_destination("/srv/propose/lettre.odt", std::nullopt, libre), "/srv/propose/lettre.odt");
+  EXPECT_EQ(choisir_destination("lettre.odt", std::nullopt, libre), "lettre.odt");
+  EXPECT_EQ(choisir_destination("/srv/d\xe9j\xe0/lettre.odt", std::nullopt, libre), "lettre.odt");
 }
 
 TEST(GererTelechargement, TermineAvecSuccesReveleLeFichier) {

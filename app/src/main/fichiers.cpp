@@ -69,6 +69,13 @@ std::optional<std::string> lire_fichier(const std::filesystem::path& chemin) {
   return contenu;
 }
 
+std::error_code reserver_fichier(const std::filesystem::path& chemin) {
+  std::FILE* fichier = creer_exclusivement(chemin);
+  if (!fichier) return derniere_erreur();
+  std::fclose(fichier);
+  return {};
+}
+
 std::error_code remplacer_fichier(const std::filesystem::path& chemin, std::string_view contenu) {
   const auto temporaire = nom_temporaire(chemin);
   std::FILE* fichier = creer_exclusivement(temporaire);

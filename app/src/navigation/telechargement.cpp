@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "main/fichiers.h"
 #include "main/texte_utf8.h"
 
 namespace ostrel {
@@ -16,7 +17,7 @@ bool est_unicode(const std::filesystem::path& chemin) { return est_utf8(chemin.n
 std::filesystem::path choisir_destination(
     const std::filesystem::path& proposee,
     const std::optional<std::filesystem::path>& dossier_telechargements,
-    const std::function<bool(const std::filesystem::path&)>& existe) {
+    const std::function<bool(const std::filesystem::path&)>& reserver) {
   // "." and ".." name folders, not files.
   const auto fichier = proposee.filename();
   const bool nom_utilisable =
@@ -36,7 +37,7 @@ std::filesystem::path choisir_destination(
   const std::string extension = a_extension ? nom.substr(point) : "";
 
   auto candidat = dossier / nom;
-  for (unsigned long long n = 1; existe(candidat); ++n)
+  for (unsigned long long n = 1; !reserver(candidat); ++n)
     candidat = dossier / (radical + " " + std::to_string(n) + extension);
   return candidat;
 }
@@ -45,18 +46,22 @@ bool gerer_telechargement(Application& app, plateforme::EvenementTelechargement&
   using Genre = plateforme::EvenementTelechargement::Genre;
   if (evenement.genre == Genre::demande) {
     evenement.destination = choisir_destination(
-        evenement.destination, app.dossiers.telechargements(), [](const std::filesystem::path& p) {
-          std::error_code erreur;
-          return std::filesystem::exists(p, erreur);
+        evenement.destination, app.dossiers.telechargements(), [](const std::filesystem::path& candidat) {
+          // A Downloads folder named by the user's settings may not exist yet: the download
+          // would otherwise be lost.
+          std::error_code ignoree;
+          if (candidat.has_parent_path()) std::filesystem::create_directories(candidat.parent_path(), ignoree);
+          // Any other failure is the engine's to report when it writes there.
+          return reserver_fichier(candidat) != std::errc::file_exists;
         });
-    // A Downloads folder named by the user's settings may not exist yet: the download
-    // would otherwise be lost.
-    if (evenement.destination.has_parent_path()) {
-      std::error_code erreur;
-      std::filesystem::create_directories(evenement.destination.parent_path(), erreur);
-    }
-  } else if (evenement.succes && !evenement.destination.empty()) {
+  } else if (evenement.destination.empty()) {
+    // Nothing to reveal or to clear.
+  } else if (evenement.succes) {
     app.ouvreur.reveler_fichier(evenement.destination);
+  } else {
+    // The reserved name, or a body that was cut short, must not look like a finished file.
+    std::error_code ignoree;
+    std::filesystem::remove(evenement.destination, ignoree);
   }
   return true;
 }

@@ -15,6 +15,19 @@ std::string uri_de_requete(WebKitURIRequest* requete) {
   return uri ? uri : "";
 }
 
+// WebKit reports a body that ended before its announced length as finished: it was cut. The
+// announced length is the encoded body's when a content coding was applied, so it is only
+// compared with what arrived when there was none.
+bool corps_complet(WebKitDownload* telechargement) {
+  WebKitURIResponse* reponse = webkit_download_get_response(telechargement);
+  const guint64 annonce = reponse ? webkit_uri_response_get_content_length(reponse) : 0;
+  if (annonce == 0) return true;
+  SoupMessageHeaders* entetes = webkit_uri_response_get_http_headers(reponse);
+  const char* codage = entetes ? soup_message_headers_get_one(entetes, "Content-Encoding") : nullptr;
+  if (codage && g_ascii_strcasecmp(codage, "identity") != 0) return true;
+  return webkit_download_get_received_data_length(telechargement) >= annonce;
+}
+
 bool est_adresse_exterieure(const std::string& adresse) {
   gchar* schema = g_uri_parse_scheme(adresse.c_str());
   if (!schema) return false;
@@ -186,6 +199,8 @@ void FenetreGtk::suivre_telechargement(WebKitDownload* telechargement) {
         const auto chemin = std::filesystem::absolute(evenement.destination);
         gchar* uri = g_filename_to_uri(chemin.c_str(), nullptr, nullptr);
         if (uri) {
+          // The handler reserved the name with an empty file of its own.
+          webkit_download_set_allow_overwrite(telechargement, TRUE);
           webkit_download_set_destination(telechargement, uri);
           g_free(uri);
         } else {
@@ -203,7 +218,8 @@ void FenetreGtk::suivre_telechargement(WebKitDownload* telechargement) {
                      if (!fenetre->reglages_.gerer_telechargement) return;
                      plateforme::EvenementTelechargement evenement;
                      evenement.genre = plateforme::EvenementTelechargement::Genre::termine;
-                     evenement.succes = !g_object_get_data(G_OBJECT(telechargement), "ostrel-echec");
+                     evenement.succes =
+                         !g_object_get_data(G_OBJECT(telechargement), "ostrel-echec") && corps_complet(telechargement);
                      if (const gchar* uri = webkit_download_get_destination(telechargement)) {
                        if (gchar* chemin = g_filename_from_uri(uri, nullptr, nullptr)) {
                          evenement.destination = chemin;
