@@ -121,6 +121,31 @@ def test_une_ligne_qui_n_est_pas_utf8_clot_la_lecture_sans_rien_casser(lancer_os
     assert rapport(tmp_path)["ordres"] == ["passage", "quitter"]
 
 
+DORSAL_BAVARD = """#!/bin/sh
+# After a line that is not UTF-8, goes on writing for two seconds, then ends with code 7.
+printf '{"evenement":"message","texte":"avant"}\\n{"evenement":"message","texte":"\\377"}\\n'
+i=0
+while [ $i -lt 40 ]; do
+  printf '%s\\n' '{"evenement":"message","texte":"encore"}'
+  sleep 0.05
+  i=$((i + 1))
+done
+exit 7
+"""
+
+
+def test_un_dorsal_qui_ecrit_encore_apres_une_ligne_invalide_montre_son_propre_code(lancer_ostrel, tmp_path):
+    """What it writes after the invalid line goes unread but not refused: the shell page shows the
+    code the back end itself ended with (a closed pipe would have killed it, and shown "?")."""
+    dorsal = tmp_path / "dorsal-bavard.sh"
+    dorsal.write_text(DORSAL_BAVARD)
+    dorsal.chmod(0o755)
+    ostrel = lancer_ostrel(dorsal=dorsal, port=harnais.port_libre())
+    attendre_ecran_erreur(ostrel, "Le superviseur de l'application s'est arrêté (code 7). "
+                                  "Réessaie, ou réinstalle l'application si cela persiste.")
+    assert ligne(Plateau.du_processus(ostrel.pid), "i-message") == "avant"
+
+
 # --- orders that cannot be delivered -------------------------------------------------------------
 
 def test_un_dorsal_qui_ferme_son_entree_ne_gene_que_ses_ordres(lancer_ostrel, tmp_path, monkeypatch):
