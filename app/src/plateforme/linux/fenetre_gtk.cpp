@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "plateforme/linux/boites_page.h"
 #include "plateforme/linux/ui.h"
 
 namespace ostrel::plateforme_linux {
@@ -66,6 +67,7 @@ FenetreGtk::FenetreGtk(const plateforme::ReglagesFenetre& reglages, ContexteFene
                                       "user-content-manager", contenus,
                                       "is-controlled-by-automation", contexte_.automatisation ? TRUE : FALSE,
                                       nullptr));
+  brancher_boites_page(contenus, vue_, GTK_WINDOW(fenetre_), reglages_.titre);
   g_object_unref(contenus);
   gtk_container_add(GTK_CONTAINER(fenetre_), GTK_WIDGET(vue_));
   gtk_widget_show(GTK_WIDGET(vue_));
