@@ -45,3 +45,14 @@ def test_confirm_rend_une_promesse_de_la_reponse(page, bouton, reponse):
     assert repondre(page, bouton) == ("Ostrel", "Supprimer l’annonce ?", ["Annuler", "OK"])
     assert attendre(lambda: page.js("return window.v") is not None, quoi="promesse tenue")
     assert page.js("return window.v") is reponse
+
+
+def test_les_cadres_ont_les_memes_boites(ostrel_accessible, serveur):
+    """A frame of another origin, and an empty frame made by script before any document of its own."""
+    serveur.page("/cadre", "<!doctype html><script>alert('Du cadre')</script>")
+    ostrel_accessible.aller(serveur.page(
+        "/cadres", f'<!doctype html><iframe src="http://127.0.0.1:{serveur.port}/cadre"></iframe>'))
+    assert repondre(ostrel_accessible, "OK") == ("Ostrel", "Du cadre", ["OK"])
+    ostrel_accessible.js("const vide = document.createElement('iframe'); document.body.append(vide);"
+                         "vide.contentWindow.alert('Cadre vide')")
+    assert repondre(ostrel_accessible, "OK") == ("Ostrel", "Cadre vide", ["OK"])

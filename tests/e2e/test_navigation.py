@@ -6,7 +6,7 @@ from pathlib import Path
 
 import pytest
 
-from harnais import ADRESSE_ECRAN, ErreurWebDriver, attendre
+from harnais import ADRESSE_ECRAN, ServeurPages, attendre
 
 DEPART = """<!doctype html><meta charset="utf-8"><title>départ</title>
 <a id="vers-tableau" href="/autre" target="_blank">autre page</a>
@@ -55,16 +55,51 @@ def test_les_autres_adresses_web_vont_au_systeme(tableau, serveur, profil, cible
     naviguer_par_script(tableau, cible)
     attendre(lambda: profil.ouvertures() == [cible], quoi=f"{cible} remis au système")
     reste_sur_depart(tableau, serveur)
+    # Stopped before any request left: the page server (127.0.0.1) never saw it.
+    assert "/autre" not in serveur.requetes
+
+
+CADRE = "<!doctype html><script>parent.postMessage(location.host, '*')</script>"
+CADRES = """<!doctype html><meta charset="utf-8"><title>cadres</title>
+<script>window.recus = []; addEventListener("message", (e) => window.recus.push(e.data));</script>
+<iframe src="http://localhost:{autre_port}/cadre"></iframe>
+<iframe src="http://127.0.0.1:{port}/cadre"></iframe>
+<iframe id="srcdoc" srcdoc="<p id=t>dans srcdoc</p>"></iframe>
+<iframe src="data:text/html,<script>parent.postMessage('data', '*')</script>"></iframe>
+<iframe src="mailto:cadre@example.org"></iframe>"""
+
+
+@pytest.fixture
+def autre_serveur():
+    pages = ServeurPages()
+    yield pages
+    pages.fermer()
+
+
+def test_les_cadres_se_chargent_comme_le_moteur_le_permet_et_rien_ne_va_au_systeme(ostrel, serveur, autre_serveur,
+                                                                                   profil):
+    for pages in (serveur, autre_serveur):
+        pages.page("/cadre", CADRE)
+    page = serveur.page("/cadres", CADRES.format(port=serveur.port, autre_port=autre_serveur.port))
+    ostrel.aller(page)
+    attendu = sorted([f"localhost:{autre_serveur.port}", f"127.0.0.1:{serveur.port}", "data"])
+    attendre(lambda: sorted(ostrel.js("return window.recus")) == attendu, quoi="les cadres chargés")
+    assert ostrel.js("return document.getElementById('srcdoc').contentDocument.getElementById('t').textContent") \
+        == "dans srcdoc"
+    # Decisions are taken in order: once the sentinel has reached the system, nothing of the
+    # frames ever will.
+    naviguer_par_script(ostrel, SENTINELLE)
+    attendre(lambda: profil.ouvertures(), quoi="sentinelle remise au système")
+    assert profil.ouvertures() == [SENTINELLE]
+    assert ostrel.adresse() == page
 
 
 @pytest.mark.parametrize("cible", ["file:///etc/hostname", "ftp://localhost/offres.txt"])
 def test_les_autres_schemas_sont_refuses_en_silence(tableau, serveur, profil, cible):
     # Loaded the way the shell itself loads an address (not from the page, whose engine would
-    # block a file: link before the shell is asked). A refused load never finishes: WebDriver gives
-    # up after its page-load limit.
+    # block a file: link before the shell is asked).
     tableau.pilote.limiter_chargement(3000)
-    with pytest.raises(ErreurWebDriver, match="timeout"):
-        tableau.aller(cible)
+    tableau.aller(cible)
     # Decisions are taken in order: once the next address has reached the system, the refused one
     # has been decided too.
     naviguer_par_script(tableau, SENTINELLE)

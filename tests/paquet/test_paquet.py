@@ -48,7 +48,8 @@ def test_contenu_exact(arbre):
     fichiers = {str(p.relative_to(arbre)) for p in arbre.rglob("*") if not p.is_dir()}
     hors_environnement = {f for f in fichiers if not f.startswith("opt/ostrel/python/")}
     assert hors_environnement == {
-        "opt/ostrel/ostrel", "opt/ostrel/racine/LISEZMOI.txt", "opt/ostrel/racine/profil.json",
+        "opt/ostrel/ostrel", "opt/ostrel/extensions-web/libostrel-navigation.so",
+        "opt/ostrel/racine/LISEZMOI.txt", "opt/ostrel/racine/profil.json",
         "usr/bin/ostrel", f"usr/share/applications/{ID}.desktop", f"usr/share/metainfo/{ID}.metainfo.xml",
         f"usr/share/icons/hicolor/scalable/apps/{ID}.svg",
         *(f"usr/share/icons/hicolor/{n}x{n}/apps/{ID}.png" for n in TAILLES)}

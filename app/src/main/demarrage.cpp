@@ -69,6 +69,7 @@ plateforme::ReglagesFenetre reglages_principale(Application& app, std::uint16_t 
                                       const std::string& adresse) {
     return autoriser_navigation(adresse, port, origine, app.ouvreur);
   };
+  reglages.port_tableau = port;
   reglages.gerer_telechargement = [&app](plateforme::EvenementTelechargement& evenement) {
     return gerer_telechargement(app, evenement);
   };

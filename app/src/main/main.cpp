@@ -70,8 +70,9 @@ int main(int argc, char** argv) {
   // huge line of the back end cost for the rest of a run that lasts days.
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
   plateforme_linux::OuvreurLinux ouvreur;
-  plateforme_linux::CoquilleGtk coquille(argc, argv, std::string(configuration::IDENTIFIANT), ouvreur);
   plateforme_linux::DossiersLinux dossiers;
+  plateforme_linux::CoquilleGtk coquille(argc, argv, std::string(configuration::IDENTIFIANT), ouvreur,
+                                         dossiers.dossier_executable());
   plateforme_linux::FabriquePlateauLinux fabrique_plateau;
   plateforme_linux::InstallateurLinux installateur{std::string(CLE_PUBLIQUE_MAJ)};
   plateforme_linux::ClientHttpCurl http;

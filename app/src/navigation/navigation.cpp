@@ -2,14 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "navigation/decision.h"
 #include "navigation/url.h"
 
 namespace ostrel {
-namespace {
-
-bool est_web(const Url& url) { return url.schema == "http" || url.schema == "https"; }
-
-}  // namespace
 
 bool est_tableau(std::string_view adresse) {
   const auto url = analyser_url(adresse);
@@ -29,18 +25,9 @@ void naviguer(Application& app, const std::string& adresse) {
 bool autoriser_navigation(std::string_view adresse, std::uint16_t port,
                           const plateforme::OrigineRessources& ressources,
                           plateforme::Ouvreur& ouvreur) {
-  const auto url = analyser_url(adresse);
-  if (url) {
-    // The built-in assets are served under the asset scheme at the asset host, nowhere else:
-    // neither host alone nor scheme alone admits an address (a file: address at that host
-    // would show a local file).
-    if (url->schema == ressources.schema && !ressources.hote.empty() && url->hote == ressources.hote) return true;
-    // Hosts of web addresses are already lower case.
-    if (est_web(*url) && url->hote == "localhost" && url->port_effectif() == port) return true;
-  }
-  if (adresse == "about:blank") return true;
-  if (url && (est_web(*url) || url->schema == "mailto")) ouvreur.ouvrir_adresse(std::string(adresse));
-  return false;
+  const auto decision = decider_navigation(adresse, port, ressources);
+  if (decision == DecisionNavigation::confier) ouvreur.ouvrir_adresse(std::string(adresse));
+  return decision == DecisionNavigation::autoriser;
 }
 
 std::string script_pont(std::uint16_t port, std::string_view nom_pont_invocation) {

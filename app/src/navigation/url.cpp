@@ -139,4 +139,6 @@ std::optional<Url> analyser_url(std::string_view brut) {
   return url;
 }
 
+bool est_web(const Url& url) { return url.schema == "http" || url.schema == "https"; }
+
 }  // namespace ostrel

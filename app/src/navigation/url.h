@@ -19,6 +19,9 @@ struct Url {
   std::optional<std::uint16_t> port_effectif() const;
 };
 
+// Scheme "http" or "https".
+bool est_web(const Url& url);
+
 // Parses an absolute URL ("scheme:" followed by the rest) the way a browser reads it.
 // Special schemes (http, https, ws, wss, ftp) need a non-empty host. Returns nothing for
 // anything that is not an absolute URL.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -29,8 +30,12 @@ struct ReglagesFenetre {
   std::string script_initialisation;
   // First address loaded, built by the shell from its asset origin.
   std::string adresse_initiale;
-  // Asked before each navigation; true lets it proceed.
+  // Asked about each navigation of the main frame (frames load as the engine allows); true lets
+  // it proceed.
   std::function<bool(const std::string& adresse)> autoriser_navigation;
+  // The dashboard port that rule holds, for an engine that applies the rule where the callback
+  // cannot run (another process).
+  std::uint16_t port_tableau = 0;
   // On `demande`, true lets the download proceed to `destination`.
   std::function<bool(EvenementTelechargement&)> gerer_telechargement;
 };

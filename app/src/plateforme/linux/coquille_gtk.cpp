@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "plateforme/linux/extension/protocole_extension.h"
 #include "plateforme/linux/fenetre_gtk.h"
 #include "plateforme/linux/schema_url.h"
 #include "plateforme/linux/ui.h"
@@ -74,8 +75,12 @@ void repondre(WebKitURISchemeRequest* requete, guint statut, const std::string& 
 
 }  // namespace
 
-CoquilleGtk::CoquilleGtk(int argc, char** argv, std::string identifiant, plateforme::Ouvreur& ouvreur)
-    : arguments_(argv, argv + argc), identifiant_(std::move(identifiant)), ouvreur_(ouvreur) {
+CoquilleGtk::CoquilleGtk(int argc, char** argv, std::string identifiant, plateforme::Ouvreur& ouvreur,
+                         const std::filesystem::path& dossier_programme)
+    : arguments_(argv, argv + argc),
+      identifiant_(std::move(identifiant)),
+      ouvreur_(ouvreur),
+      dossier_extensions_(dossier_programme / DOSSIER_EXTENSIONS_WEB) {
 #ifdef OSTREL_WEBDRIVER
   for (const auto& argument : arguments_)
     if (argument == "--automation") automatisation_ = true;
@@ -143,6 +148,15 @@ WebKitWebContext* CoquilleGtk::contexte_web() {
       contexte_, SCHEMA_APPELS,
       +[](WebKitURISchemeRequest* requete, gpointer soi) { static_cast<CoquilleGtk*>(soi)->servir_appel(requete); },
       this, nullptr);
+  webkit_web_context_set_web_extensions_directory(contexte_, dossier_extensions_.c_str());
+  webkit_web_context_register_uri_scheme(
+      contexte_, SCHEMA_REFUS,
+      +[](WebKitURISchemeRequest* requete, gpointer) {
+        GError* erreur = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "navigation refusée");
+        webkit_uri_scheme_request_finish_error(requete, erreur);
+        g_error_free(erreur);
+      },
+      nullptr, nullptr);
   WebKitSecurityManager* securite = webkit_web_context_get_security_manager(contexte_);
   webkit_security_manager_register_uri_scheme_as_secure(securite, SCHEMA_RESSOURCES);
   webkit_security_manager_register_uri_scheme_as_secure(securite, SCHEMA_APPELS);
@@ -210,6 +224,11 @@ plateforme::Fenetre& CoquilleGtk::creer_fenetre(const plateforme::ReglagesFenetr
   ContexteFenetre contexte;
   contexte.application = application_;
   contexte.contexte_web = contexte_web();
+  // Read by the extension when the web process starts, with the window's first view.
+  webkit_web_context_set_web_extensions_initialization_user_data(
+      contexte.contexte_web,
+      g_variant_new(FORMAT_REGLE_NAVIGATION, static_cast<guint16>(reglages.port_tableau), SCHEMA_RESSOURCES,
+                    HOTE_RESSOURCES));
   contexte.script_invocation = script_invocation();
   contexte.automatisation = automatisation_;
   contexte.sur_fermeture = gestionnaires_.sur_fermeture;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -31,8 +32,10 @@ struct Ressource {
 // "ostrel-ipc" scheme, whose Origin header names the calling frame.
 class CoquilleGtk final : public plateforme::Coquille, public plateforme::LiensProfonds {
  public:
-  // `ouvreur` takes the links that ask for a new window: there is only one.
-  CoquilleGtk(int argc, char** argv, std::string identifiant, plateforme::Ouvreur& ouvreur);
+  // `ouvreur` takes the links that ask for a new window: there is only one. The web process
+  // extension is loaded from `dossier_programme`'s own folder for it, never from elsewhere.
+  CoquilleGtk(int argc, char** argv, std::string identifiant, plateforme::Ouvreur& ouvreur,
+              const std::filesystem::path& dossier_programme);
   ~CoquilleGtk() override;
 
   void ajouter_ressource(std::string chemin, Ressource ressource);
@@ -61,6 +64,7 @@ class CoquilleGtk final : public plateforme::Coquille, public plateforme::LiensP
   std::vector<std::string> arguments_;
   std::string identifiant_;
   plateforme::Ouvreur& ouvreur_;
+  std::filesystem::path dossier_extensions_;
   GtkApplication* application_ = nullptr;
   WebKitWebContext* contexte_ = nullptr;
   bool automatisation_ = false;

@@ -3,9 +3,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <string_view>
 #include <utility>
 
 #include "plateforme/linux/boites_page.h"
+#include "plateforme/linux/extension/protocole_extension.h"
 #include "plateforme/linux/ui.h"
 
 namespace ostrel::plateforme_linux {
@@ -27,6 +29,15 @@ bool corps_complet(WebKitDownload* telechargement) {
   const char* codage = entetes ? soup_message_headers_get_one(entetes, "Content-Encoding") : nullptr;
   if (codage && g_ascii_strcasecmp(codage, "identity") != 0) return true;
   return webkit_download_get_received_data_length(telechargement) >= annonce;
+}
+
+// The address behind a request the extension sent to the refusal scheme.
+std::optional<std::string> adresse_refusee(std::string_view uri) {
+  const std::string prefixe = std::string(SCHEMA_REFUS) + ":";
+  if (!uri.starts_with(prefixe)) return std::nullopt;
+  g_autofree gchar* adresse = g_uri_unescape_string(std::string(uri.substr(prefixe.size())).c_str(), nullptr);
+  if (!adresse) return std::nullopt;
+  return std::string(adresse);
 }
 
 bool est_adresse_exterieure(const std::string& adresse) {
@@ -91,6 +102,8 @@ void FenetreGtk::connecter_signaux() {
   g_signal_connect(vue_, "notify::uri", G_CALLBACK(+[](WebKitWebView* vue, GParamSpec*, gpointer soi) {
                      auto* fenetre = static_cast<FenetreGtk*>(soi);
                      const gchar* uri = webkit_web_view_get_uri(vue);
+                     // A refused navigation only passes through.
+                     if (uri && adresse_refusee(uri)) return;
                      std::lock_guard verrou(fenetre->mutex_adresse_);
                      fenetre->adresse_ = uri ? std::optional<std::string>(uri) : std::nullopt;
                    }),
@@ -101,7 +114,16 @@ void FenetreGtk::connecter_signaux() {
       G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType genre,
                      gpointer soi) -> gboolean {
         auto* fenetre = static_cast<FenetreGtk*>(soi);
-        if (genre == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;  // engine default: view or download
+        if (genre == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+          // Second line of the rule, should the extension be missing: the main frame never shows
+          // what it may not load (the request has left by now, though).
+          auto* reponse = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+          if (!webkit_response_policy_decision_is_main_frame_main_resource(reponse)) return FALSE;
+          const gchar* uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(reponse));
+          if (fenetre->autorisee(uri ? uri : "")) return FALSE;  // engine default: view or download
+          webkit_policy_decision_ignore(decision);
+          return TRUE;
+        }
         WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
             WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const auto adresse = uri_de_requete(webkit_navigation_action_get_request(action));
@@ -112,15 +134,23 @@ void FenetreGtk::connecter_signaux() {
           webkit_policy_decision_ignore(decision);
           return TRUE;
         }
-        const bool autorisee =
-            !fenetre->reglages_.autoriser_navigation || fenetre->reglages_.autoriser_navigation(adresse);
-        if (autorisee)
-          webkit_policy_decision_use(decision);
-        else
-          webkit_policy_decision_ignore(decision);
+        // This signal cannot tell the main frame from a frame: the rule is applied to the main
+        // frame's requests by the web process extension, whose refusals come back as load
+        // failures of the refusal scheme. Frames load as the engine allows.
+        webkit_policy_decision_use(decision);
         return TRUE;
       }),
       this);
+
+  // Emitted for the main frame only.
+  g_signal_connect(vue_, "load-failed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*, gpointer soi) -> gboolean {
+                     const auto refusee = adresse_refusee(uri ? uri : "");
+                     if (!refusee) return FALSE;  // the engine's own error page
+                     static_cast<FenetreGtk*>(soi)->autorisee(*refusee);
+                     return TRUE;  // the window stays on its page
+                   }),
+                   this);
 
   g_signal_connect(fenetre_, "delete-event", G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer soi) -> gboolean {
                      auto* fenetre = static_cast<FenetreGtk*>(soi);
@@ -139,6 +169,10 @@ void FenetreGtk::connecter_signaux() {
                      fenetre->adresse_.reset();
                    }),
                    this);
+}
+
+bool FenetreGtk::autorisee(const std::string& adresse) const {
+  return !reglages_.autoriser_navigation || reglages_.autoriser_navigation(adresse);
 }
 
 template <typename F>

@@ -45,6 +45,8 @@ class FenetreGtk final : public plateforme::Fenetre {
   void suivre_telechargement(WebKitDownload* telechargement);
 
  private:
+  // The navigation rule of the settings (which may hand the address to the system).
+  bool autorisee(const std::string& adresse) const;
   template <typename F>
   void demander(F&& travail);
   void connecter_signaux();
