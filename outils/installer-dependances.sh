@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 paquets=(
-  cmake ninja-build pkg-config g++ clang
+  cmake ninja-build ccache pkg-config g++ clang
   libclang-rt-14-dev llvm
   libgtk-3-dev libwebkit2gtk-4.1-dev libgl1-mesa-dri libdbusmenu-glib-dev
   libcurl4-openssl-dev libsodium-dev nlohmann-json3-dev libbrotli-dev brotli
