@@ -31,7 +31,7 @@ std::string fin_avec_code(const std::string& code) {
 
 // An interpreter that runs the reporter, which then ends as `fin` says.
 std::filesystem::path interpreteur(const std::filesystem::path& dossier, const std::string& fin) {
-  const auto rapporteur = std::filesystem::path(__FILE__).parent_path() / "enfant_rapporteur.py";
+  const auto rapporteur = std::filesystem::path(OSTREL_DOSSIER_TESTS_UNITAIRES) / "enfant_rapporteur.py";
   const auto chemin = dossier / ("python-" + fin);
   std::ofstream(chemin) << "#!/bin/sh\nexec /usr/bin/python3 '" << rapporteur.string() << "' " << fin
                         << " \"$@\"\n";
