@@ -32,27 +32,27 @@ void basculer_ouverture(Plateau& plateau, plateforme::OuvertureConnexion& ouvert
 
 // Ids compared exactly.
 constexpr std::pair<std::string_view, Action> ACTIONS[] = {
-    {"ouvrir", [](Plateau&, Superviseur&, const ActionsPlateau& a) { a.afficher_fenetre(); }},
-    {"navigateur",
+    {id_plateau::OUVRIR, [](Plateau&, Superviseur&, const ActionsPlateau& a) { a.afficher_fenetre(); }},
+    {id_plateau::NAVIGATEUR,
      [](Plateau&, Superviseur& s, const ActionsPlateau& a) {
        ouvrir_page(s, a, [] { return "navigateur"; });
      }},
-    {"passage", [](Plateau&, Superviseur&, const ActionsPlateau& a) { ordre(a, "passage"); }},
-    {"connexion",
+    {id_plateau::PASSAGE, [](Plateau&, Superviseur&, const ActionsPlateau& a) { ordre(a, "passage"); }},
+    {id_plateau::CONNEXION,
      [](Plateau&, Superviseur& s, const ActionsPlateau& a) {
        // The identifier goes into the address unchanged, without any encoding.
        ouvrir_page(s, a, [&s] { return "?connexion=" + s.ia_id.lire(); });
      }},
-    {"vm",
+    {id_plateau::VM,
      [](Plateau& p, Superviseur&, const ActionsPlateau& a) {
        ordre(a, p.vm_demarree.lire() ? "vm_arreter" : "vm_demarrer");
      }},
-    {"ouverture",
+    {id_plateau::OUVERTURE,
      [](Plateau& p, Superviseur&, const ActionsPlateau& a) { basculer_ouverture(p, a.ouverture_connexion); }},
-    {"majs-auto",
+    {id_plateau::MAJS_AUTO,
      [](Plateau& p, Superviseur&, const ActionsPlateau& a) { p.majs_auto.cocher(a.basculer_automatique()); }},
-    {"majs", [](Plateau&, Superviseur&, const ActionsPlateau& a) { a.rechercher_mises_a_jour(); }},
-    {"quitter", [](Plateau&, Superviseur&, const ActionsPlateau& a) { a.arreter(); }},
+    {id_plateau::MAJS, [](Plateau&, Superviseur&, const ActionsPlateau& a) { a.rechercher_mises_a_jour(); }},
+    {id_plateau::QUITTER, [](Plateau&, Superviseur&, const ActionsPlateau& a) { a.arreter(); }},
 };
 
 }  // namespace

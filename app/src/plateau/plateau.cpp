@@ -6,8 +6,8 @@ namespace ostrel {
 
 using plateforme::ElementMenu;
 
-ArticlePlateau::ArticlePlateau(plateforme::IconePlateau& icone, std::string id)
-    : icone_(&icone), id_(std::move(id)) {}
+ArticlePlateau::ArticlePlateau(plateforme::IconePlateau& icone, std::string_view id)
+    : icone_(&icone), id_(id) {}
 
 void ArticlePlateau::libelle(std::string texte) const { icone_->changer_libelle(id_, std::move(texte)); }
 
@@ -17,50 +17,50 @@ void ArticlePlateau::cocher(bool coche) const { icone_->changer_coche(id_, coche
 
 Plateau::Plateau(std::unique_ptr<plateforme::IconePlateau> icone_plateau)
     : icone(std::move(icone_plateau)),
-      i_passage(*icone, "i-passage"),
-      i_trancher(*icone, "i-trancher"),
-      i_ia(*icone, "i-ia"),
-      i_vm(*icone, "i-vm"),
-      i_en_cours(*icone, "i-en-cours"),
-      i_message(*icone, "i-message"),
-      connexion(*icone, "connexion"),
-      passage(*icone, "passage"),
-      vm(*icone, "vm"),
-      ouverture(*icone, "ouverture"),
-      majs_auto(*icone, "majs-auto") {}
+      i_passage(*icone, id_plateau::I_PASSAGE),
+      i_trancher(*icone, id_plateau::I_TRANCHER),
+      i_ia(*icone, id_plateau::I_IA),
+      i_vm(*icone, id_plateau::I_VM),
+      i_en_cours(*icone, id_plateau::I_EN_COURS),
+      i_message(*icone, id_plateau::I_MESSAGE),
+      connexion(*icone, id_plateau::CONNEXION),
+      passage(*icone, id_plateau::PASSAGE),
+      vm(*icone, id_plateau::VM),
+      ouverture(*icone, id_plateau::OUVERTURE),
+      majs_auto(*icone, id_plateau::MAJS_AUTO) {}
 
 std::vector<ElementMenu> menu_plateau(bool ouverture, bool majs_auto) {
   using G = ElementMenu::Genre;
-  const auto ligne = [](const char* id, const char* libelle) {
-    return ElementMenu{id, G::action, libelle, false, false, true};
+  const auto ligne = [](std::string_view id, const char* libelle) {
+    return ElementMenu{std::string(id), G::action, libelle, false, false, true};
   };
-  const auto action = [](const char* id, const char* libelle) {
-    return ElementMenu{id, G::action, libelle, true, false};
+  const auto action = [](std::string_view id, const char* libelle) {
+    return ElementMenu{std::string(id), G::action, libelle, true, false};
   };
-  const auto case_a_cocher = [](const char* id, const char* libelle, bool coche) {
-    return ElementMenu{id, G::case_a_cocher, libelle, true, coche};
+  const auto case_a_cocher = [](std::string_view id, const char* libelle, bool coche) {
+    return ElementMenu{std::string(id), G::case_a_cocher, libelle, true, coche};
   };
   const ElementMenu separateur{"", G::separateur, "", true, false};
   return {
-      ligne("i-passage", "Lecture de l'état…"),
-      ligne("i-trancher", ""),
-      ligne("i-ia", "IA : …"),
-      ligne("i-vm", "Machine virtuelle : …"),
-      ligne("i-en-cours", ""),
-      ligne("i-message", ""),
+      ligne(id_plateau::I_PASSAGE, "Lecture de l'état…"),
+      ligne(id_plateau::I_TRANCHER, ""),
+      ligne(id_plateau::I_IA, "IA : …"),
+      ligne(id_plateau::I_VM, "Machine virtuelle : …"),
+      ligne(id_plateau::I_EN_COURS, ""),
+      ligne(id_plateau::I_MESSAGE, ""),
       separateur,
-      action("ouvrir", "Ouvrir le tableau de bord"),
-      action("navigateur", "Navigateur de la machine virtuelle"),
-      action("passage", "Lancer un passage"),
-      action("connexion", "Se connecter à Claude…"),
+      action(id_plateau::OUVRIR, "Ouvrir le tableau de bord"),
+      action(id_plateau::NAVIGATEUR, "Navigateur de la machine virtuelle"),
+      action(id_plateau::PASSAGE, "Lancer un passage"),
+      action(id_plateau::CONNEXION, "Se connecter à Claude…"),
       separateur,
-      action("vm", "Démarrer la machine virtuelle"),
+      action(id_plateau::VM, "Démarrer la machine virtuelle"),
       separateur,
-      case_a_cocher("ouverture", "Ouvrir à la connexion", ouverture),
-      case_a_cocher("majs-auto", "Vérifier les mises à jour chaque jour", majs_auto),
-      action("majs", "Rechercher les mises à jour…"),
+      case_a_cocher(id_plateau::OUVERTURE, "Ouvrir à la connexion", ouverture),
+      case_a_cocher(id_plateau::MAJS_AUTO, "Vérifier les mises à jour chaque jour", majs_auto),
+      action(id_plateau::MAJS, "Rechercher les mises à jour…"),
       separateur,
-      action("quitter", "Quitter Ostrel"),
+      action(id_plateau::QUITTER, "Quitter Ostrel"),
   };
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plateau/actions.h"
@@ -10,10 +11,29 @@
 
 namespace ostrel {
 
+// The ids of the menu's items, as the menu events carry them.
+namespace id_plateau {
+inline constexpr std::string_view I_PASSAGE = "i-passage";
+inline constexpr std::string_view I_TRANCHER = "i-trancher";
+inline constexpr std::string_view I_IA = "i-ia";
+inline constexpr std::string_view I_VM = "i-vm";
+inline constexpr std::string_view I_EN_COURS = "i-en-cours";
+inline constexpr std::string_view I_MESSAGE = "i-message";
+inline constexpr std::string_view OUVRIR = "ouvrir";
+inline constexpr std::string_view NAVIGATEUR = "navigateur";
+inline constexpr std::string_view PASSAGE = "passage";
+inline constexpr std::string_view CONNEXION = "connexion";
+inline constexpr std::string_view VM = "vm";
+inline constexpr std::string_view OUVERTURE = "ouverture";
+inline constexpr std::string_view MAJS_AUTO = "majs-auto";
+inline constexpr std::string_view MAJS = "majs";
+inline constexpr std::string_view QUITTER = "quitter";
+}  // namespace id_plateau
+
 // A menu item whose label, enabled state or tick changes during the run. Any thread.
 class ArticlePlateau {
  public:
-  ArticlePlateau(plateforme::IconePlateau& icone, std::string id);
+  ArticlePlateau(plateforme::IconePlateau& icone, std::string_view id);
   void libelle(std::string texte) const;
   void activer(bool actif) const;
   void cocher(bool coche) const;
