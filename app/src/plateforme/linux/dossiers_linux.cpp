@@ -7,9 +7,13 @@
 
 namespace ostrel::plateforme_linux {
 
+std::filesystem::path chemin_programme(std::error_code& erreur) {
+  return std::filesystem::read_symlink("/proc/self/exe", erreur);
+}
+
 std::filesystem::path DossiersLinux::dossier_executable() const {
   std::error_code erreur;
-  const auto executable = std::filesystem::read_symlink("/proc/self/exe", erreur);
+  const auto executable = chemin_programme(erreur);
   if (erreur) return {};
   return executable.parent_path();
 }

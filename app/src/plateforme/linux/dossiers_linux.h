@@ -1,8 +1,13 @@
 #pragma once
 
+#include <system_error>
+
 #include "plateforme/dossiers.h"
 
 namespace ostrel::plateforme_linux {
+
+// The running program's own file (the target of /proc/self/exe); on failure, empty and `erreur` set.
+std::filesystem::path chemin_programme(std::error_code& erreur);
 
 // XDG folders and /proc/self/exe.
 class DossiersLinux final : public plateforme::Dossiers {

@@ -10,6 +10,7 @@
 
 #include "main/configuration.h"
 #include "main/fichiers.h"
+#include "plateforme/linux/dossiers_linux.h"
 #include "plateforme/linux/entree_bureau.h"
 
 namespace ostrel::plateforme_linux {
@@ -56,7 +57,7 @@ std::variant<bool, std::string> OuvertureConnexionLinux::est_inscrite() const {
 
 std::optional<std::string> OuvertureConnexionLinux::inscrire() {
   std::error_code erreur;
-  const auto executable = std::filesystem::read_symlink("/proc/self/exe", erreur);
+  const auto executable = chemin_programme(erreur);
   if (erreur) return echec("le programme", "/proc/self/exe", "est introuvable", g_strerror(erreur.value()));
   std::string commande = citer_argument(executable.string());
   for (const auto& argument : arguments_) commande += " " + argument_exec(argument);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "plateforme/linux/dossiers_linux.h"
 #include "plateforme/linux/entree_bureau.h"
 
 namespace ostrel::plateforme_linux {
@@ -27,7 +28,7 @@ std::optional<std::string> enregistrer_fichier_cles(GKeyFile* fichier, const std
 std::optional<std::string> enregistrer_gestionnaire_schemas(const std::string& identifiant,
                                                             const std::vector<std::string>& schemas) {
   std::error_code erreur;
-  const auto executable = std::filesystem::read_symlink("/proc/self/exe", erreur);
+  const auto executable = chemin_programme(erreur);
   if (erreur) return erreur.message();
   const std::string entree = identifiant + ".desktop";
 
