@@ -43,7 +43,7 @@ std::string script_invocation() {
 }
 
 std::string lire_corps(WebKitURISchemeRequest* requete) {
-  GInputStream* flux = webkit_uri_scheme_request_get_http_body(requete);
+  g_autoptr(GInputStream) flux = webkit_uri_scheme_request_get_http_body(requete);
   if (!flux) return {};
   std::string corps;
   char bloc[8192];
@@ -52,15 +52,15 @@ std::string lire_corps(WebKitURISchemeRequest* requete) {
     if (lus <= 0) break;
     corps.append(bloc, static_cast<std::size_t>(lus));
   }
-  g_object_unref(flux);
   return corps;
 }
 
 void repondre(WebKitURISchemeRequest* requete, guint statut, const std::string& type, const std::string& corps,
               const std::string& origine) {
-  GBytes* octets = g_bytes_new(corps.data(), corps.size());
-  GInputStream* flux = g_memory_input_stream_new_from_bytes(octets);
-  WebKitURISchemeResponse* reponse = webkit_uri_scheme_response_new(flux, static_cast<gint64>(corps.size()));
+  g_autoptr(GBytes) octets = g_bytes_new(corps.data(), corps.size());
+  g_autoptr(GInputStream) flux = g_memory_input_stream_new_from_bytes(octets);
+  g_autoptr(WebKitURISchemeResponse) reponse =
+      webkit_uri_scheme_response_new(flux, static_cast<gint64>(corps.size()));
   webkit_uri_scheme_response_set_status(reponse, statut, nullptr);
   webkit_uri_scheme_response_set_content_type(reponse, type.c_str());
   SoupMessageHeaders* entetes = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -68,9 +68,11 @@ void repondre(WebKitURISchemeRequest* requete, guint statut, const std::string& 
   soup_message_headers_append(entetes, "Cache-Control", "no-store");
   webkit_uri_scheme_response_set_http_headers(reponse, entetes);
   webkit_uri_scheme_request_finish_with_response(requete, reponse);
-  g_object_unref(reponse);
-  g_object_unref(flux);
-  g_bytes_unref(octets);
+}
+
+void refuser_requete(WebKitURISchemeRequest* requete, GIOErrorEnum code, const char* raison) {
+  g_autoptr(GError) erreur = g_error_new_literal(G_IO_ERROR, code, raison);
+  webkit_uri_scheme_request_finish_error(requete, erreur);
 }
 
 }  // namespace
@@ -100,7 +102,7 @@ int CoquilleGtk::executer(plateforme::GestionnairesApplication gestionnaires) {
   // Without a display GTK would end the process in its own words, before any handler runs.
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* affichage = gdk_get_display_arg_name() ? gdk_get_display_arg_name() : g_getenv("DISPLAY");
-    echouer(affichage && *affichage ? std::string("cannot open display: ") + affichage : "cannot open display");
+    signaler_echec_demarrage(affichage && *affichage ? std::string("cannot open display: ") + affichage : "cannot open display");
     return 1;
   }
   application_ = gtk_application_new(identifiant_.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
@@ -124,16 +126,14 @@ void CoquilleGtk::ligne_de_commande(GApplicationCommandLine* ligne) {
   if (gestionnaires_.sur_instance) gestionnaires_.sur_instance();
   if (!sur_lien_) return;
   gint nombre = 0;
-  gchar** arguments = g_application_command_line_get_arguments(ligne, &nombre);
+  g_auto(GStrv) arguments = g_application_command_line_get_arguments(ligne, &nombre);
   std::vector<std::string> liens;
   for (gint i = 1; i < nombre; ++i) {
-    gchar* schema = g_uri_parse_scheme(arguments[i]);
+    g_autofree gchar* schema = g_uri_parse_scheme(arguments[i]);
     if (!schema) continue;
     for (const auto& connu : schemas_)
       if (g_ascii_strcasecmp(schema, connu.c_str()) == 0) liens.emplace_back(arguments[i]);
-    g_free(schema);
   }
-  g_strfreev(arguments);
   if (!liens.empty()) sur_lien_(liens);
 }
 
@@ -152,9 +152,7 @@ WebKitWebContext* CoquilleGtk::contexte_web() {
   webkit_web_context_register_uri_scheme(
       contexte_, SCHEMA_REFUS,
       +[](WebKitURISchemeRequest* requete, gpointer) {
-        GError* erreur = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "navigation refusée");
-        webkit_uri_scheme_request_finish_error(requete, erreur);
-        g_error_free(erreur);
+        refuser_requete(requete, G_IO_ERROR_PERMISSION_DENIED, "navigation refusée");
       },
       nullptr, nullptr);
   WebKitSecurityManager* securite = webkit_web_context_get_security_manager(contexte_);
@@ -209,13 +207,13 @@ void CoquilleGtk::demarrer_application() {
   contexte_web();
   const auto erreur = gestionnaires_.preparer ? gestionnaires_.preparer() : std::nullopt;
   if (erreur) {
-    echouer(*erreur);
+    signaler_echec_demarrage(*erreur);
     statut_sortie_ = 1;
     g_application_quit(G_APPLICATION(application_));
   }
 }
 
-void CoquilleGtk::echouer(const std::string& raison) const {
+void CoquilleGtk::signaler_echec_demarrage(const std::string& raison) const {
   if (gestionnaires_.sur_echec_demarrage) gestionnaires_.sur_echec_demarrage(raison);
 }
 
@@ -273,12 +271,7 @@ std::string CoquilleGtk::nom_pont_invocation() const { return NOM_PONT; }
 void CoquilleGtk::servir_ressource(WebKitURISchemeRequest* requete) {
   const gchar* chemin = webkit_uri_scheme_request_get_path(requete);
   const auto trouvee = ressources_.find(std::string_view(chemin ? chemin : ""));
-  if (trouvee == ressources_.end()) {
-    GError* erreur = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "ressource introuvable");
-    webkit_uri_scheme_request_finish_error(requete, erreur);
-    g_error_free(erreur);
-    return;
-  }
+  if (trouvee == ressources_.end()) return refuser_requete(requete, G_IO_ERROR_NOT_FOUND, "ressource introuvable");
   repondre(requete, 200, trouvee->second.type, trouvee->second.contenu, {});
 }
 
@@ -292,11 +285,10 @@ void CoquilleGtk::servir_appel(WebKitURISchemeRequest* requete) {
     return;
   }
   const gchar* chemin = webkit_uri_scheme_request_get_path(requete);
-  gchar* commande = g_uri_unescape_string(chemin && *chemin == '/' ? chemin + 1 : "", nullptr);
+  g_autofree gchar* commande = g_uri_unescape_string(chemin && *chemin == '/' ? chemin + 1 : "", nullptr);
 
   plateforme::AppelPage appel;
   appel.commande = commande ? commande : "";
-  g_free(commande);
   appel.origine = texte_origine;
   appel.page_integree = texte_origine == std::string(SCHEMA_RESSOURCES) + "://" + HOTE_RESSOURCES;
   if (auto* fenetre = fenetre_de_vue(webkit_uri_scheme_request_get_web_view(requete)))

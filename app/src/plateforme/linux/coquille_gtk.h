@@ -54,7 +54,7 @@ class CoquilleGtk final : public plateforme::Coquille, public plateforme::LiensP
  private:
   void demarrer_application();
   // Reports a start-up failure to the application.
-  void echouer(const std::string& raison) const;
+  void signaler_echec_demarrage(const std::string& raison) const;
   void ligne_de_commande(GApplicationCommandLine* ligne);
   void servir_ressource(WebKitURISchemeRequest* requete);
   void servir_appel(WebKitURISchemeRequest* requete);

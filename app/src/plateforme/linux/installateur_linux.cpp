@@ -105,20 +105,17 @@ std::string texte_erreur(GError* erreur) {
 
 // Starts the handler with the file; nothing, or why it could not be started.
 std::optional<std::string> lancer(GAppInfo* gestionnaire, const std::filesystem::path& paquet) {
-  GFile* fichier = g_file_new_for_path(paquet.c_str());
+  g_autoptr(GFile) fichier = g_file_new_for_path(paquet.c_str());
   GList fichiers{fichier, nullptr, nullptr};
   GError* erreur = nullptr;
-  const bool lance = g_app_info_launch(gestionnaire, &fichiers, nullptr, &erreur);
-  g_object_unref(fichier);
-  if (!lance) return "Could not start the package installer: " + texte_erreur(erreur);
+  if (!g_app_info_launch(gestionnaire, &fichiers, nullptr, &erreur))
+    return "Could not start the package installer: " + texte_erreur(erreur);
   // A D-Bus activated handler is reached by a message GIO only queued: send it before the
   // caller ends the process.
   if (G_IS_DESKTOP_APP_INFO(gestionnaire) &&
       g_desktop_app_info_get_boolean(G_DESKTOP_APP_INFO(gestionnaire), "DBusActivatable")) {
-    if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+    if (g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr))
       g_dbus_connection_flush_sync(bus, nullptr, nullptr);
-      g_object_unref(bus);
-    }
   }
   return std::nullopt;
 }
@@ -136,23 +133,15 @@ std::optional<std::string> InstallateurLinux::verifier(std::span<const std::uint
 
 std::optional<std::string> InstallateurLinux::installer(std::span<const std::uint8_t> paquet,
                                                         const plateforme::DescriptionMiseAJour&) {
-  GAppInfo* gestionnaire = g_app_info_get_default_for_type(TYPE_PAQUET, FALSE);
+  g_autoptr(GAppInfo) gestionnaire = g_app_info_get_default_for_type(TYPE_PAQUET, FALSE);
   if (!gestionnaire) return "No application is registered to open the package";
   GError* erreur = nullptr;
-  gchar* dossier = g_dir_make_tmp((std::string(PREFIXE_DOSSIER) + "XXXXXX").c_str(), &erreur);
-  std::optional<std::string> echec;
-  if (!dossier) {
-    echec = "Could not create a private temporary folder: " + texte_erreur(erreur);
-  } else {
-    const auto chemin = std::filesystem::path(dossier) / NOM_PAQUET;
-    g_free(dossier);
-    if (const int code = ecrire_prive(chemin, paquet); code != 0)
-      echec = "Could not write the package " + chemin.string() + ": " + g_strerror(code);
-    else
-      echec = lancer(gestionnaire, chemin);
-  }
-  g_object_unref(gestionnaire);
-  return echec;
+  g_autofree gchar* dossier = g_dir_make_tmp((std::string(PREFIXE_DOSSIER) + "XXXXXX").c_str(), &erreur);
+  if (!dossier) return "Could not create a private temporary folder: " + texte_erreur(erreur);
+  const auto chemin = std::filesystem::path(dossier) / NOM_PAQUET;
+  if (const int code = ecrire_prive(chemin, paquet); code != 0)
+    return "Could not write the package " + chemin.string() + ": " + g_strerror(code);
+  return lancer(gestionnaire, chemin);
 }
 
 void InstallateurLinux::nettoyer() {

@@ -77,14 +77,9 @@ ElementSni::ElementSni(GDBusConnection* bus, GVariant* pixmaps, const char* chem
       rappels_(std::move(rappels)),
       nom_bus_("org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1"),
       annulation_(g_cancellable_new()) {
-  if (auto raison = exporter()) {
-    g_object_unref(annulation_);
-    g_variant_unref(pixmaps_);
-    g_object_unref(bus_);
-    throw std::runtime_error("Icône de la zone de notification impossible : " + *raison);
-  }
+  if (auto raison = exporter()) throw std::runtime_error("Icône de la zone de notification impossible : " + *raison);
   surveillance_ = g_bus_watch_name_on_connection(
-      bus_, NOM_OBSERVATEUR, G_BUS_NAME_WATCHER_FLAGS_NONE,
+      bus_.get(), NOM_OBSERVATEUR, G_BUS_NAME_WATCHER_FLAGS_NONE,
       [](GDBusConnection*, const gchar*, const gchar*, gpointer donnees) {
         static_cast<ElementSni*>(donnees)->observateur_apparu();
       },
@@ -98,7 +93,7 @@ std::optional<std::string> ElementSni::exporter() {
   // Owned synchronously so that the name is valid before any watcher is told about it.
   GError* erreur = nullptr;
   GVariant* reponse = g_dbus_connection_call_sync(
-      bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+      bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
       g_variant_new("(su)", nom_bus_.c_str(), 4u /* DBUS_NAME_FLAG_DO_NOT_QUEUE */),
       G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &erreur);
   if (reponse == nullptr) return message(erreur);
@@ -117,7 +112,7 @@ std::optional<std::string> ElementSni::exporter() {
          gpointer donnees) { return static_cast<ElementSni*>(donnees)->propriete(nom); },
       nullptr,
       {}};
-  enregistrement_ = g_dbus_connection_register_object(bus_, CHEMIN_ELEMENT, interface_element(),
+  enregistrement_ = g_dbus_connection_register_object(bus_.get(), CHEMIN_ELEMENT, interface_element(),
                                                       &vtable, this, nullptr, &erreur);
   if (enregistrement_ != 0) return std::nullopt;
   liberer_nom();
@@ -125,25 +120,22 @@ std::optional<std::string> ElementSni::exporter() {
 }
 
 void ElementSni::liberer_nom() {
-  g_dbus_connection_call(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+  g_dbus_connection_call(bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                          "ReleaseName", g_variant_new("(s)", nom_bus_.c_str()), nullptr,
                          G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
 }
 
 ElementSni::~ElementSni() {
-  g_cancellable_cancel(annulation_);
+  g_cancellable_cancel(annulation_.get());
   g_bus_unwatch_name(surveillance_);
-  g_dbus_connection_unregister_object(bus_, enregistrement_);
+  g_dbus_connection_unregister_object(bus_.get(), enregistrement_);
   liberer_nom();
-  g_object_unref(annulation_);
-  g_variant_unref(pixmaps_);
-  g_object_unref(bus_);
 }
 
 void ElementSni::observateur_apparu() {
   g_dbus_connection_call(
-      bus_, NOM_OBSERVATEUR, CHEMIN_OBSERVATEUR, NOM_OBSERVATEUR, "RegisterStatusNotifierItem",
-      g_variant_new("(s)", nom_bus_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, annulation_,
+      bus_.get(), NOM_OBSERVATEUR, CHEMIN_OBSERVATEUR, NOM_OBSERVATEUR, "RegisterStatusNotifierItem",
+      g_variant_new("(s)", nom_bus_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, annulation_.get(),
       [](GObject* source, GAsyncResult* resultat, gpointer donnees) {
         GError* erreur = nullptr;
         GVariant* reponse = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), resultat, &erreur);
@@ -181,7 +173,7 @@ GVariant* ElementSni::propriete(const char* nom) const {
   if (egal("Title")) return g_variant_new_string("Ostrel");
   if (egal("Status")) return g_variant_new_string("Active");
   if (egal("WindowId")) return g_variant_new_int32(0);
-  if (egal("IconPixmap")) return g_variant_ref(pixmaps_);
+  if (egal("IconPixmap")) return g_variant_ref(pixmaps_.get());
   if (egal("OverlayIconPixmap") || egal("AttentionIconPixmap")) return pixmaps_vides();
   if (egal("ItemIsMenu")) return g_variant_new_boolean(FALSE);
   if (egal("Menu")) return g_variant_new_object_path(chemin_menu_.c_str());

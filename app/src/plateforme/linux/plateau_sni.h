@@ -4,11 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "plateforme/plateau.h"
+#include <gio/gio.h>
 
-typedef struct _GDBusConnection GDBusConnection;
-typedef struct _GCancellable GCancellable;
-typedef struct _GVariant GVariant;
+#include "plateforme/linux/possession_glib.h"
+#include "plateforme/plateau.h"
 
 namespace ostrel::plateforme_linux {
 
@@ -35,8 +34,6 @@ class ElementSni {
   ElementSni(const ElementSni&) = delete;
   ElementSni& operator=(const ElementSni&) = delete;
 
-  const std::string& nom_bus() const { return nom_bus_; }
-
  private:
   // Owns the bus name and exports the item; the failure's text otherwise.
   std::optional<std::string> exporter();
@@ -45,14 +42,14 @@ class ElementSni {
   void appel_methode(const char* methode, GVariant* parametres);
   GVariant* propriete(const char* nom) const;
 
-  GDBusConnection* bus_;
-  GVariant* pixmaps_;
+  ObjetG<GDBusConnection> bus_;
+  VariantG pixmaps_;
   std::string chemin_menu_;
   RappelsSni rappels_;
   std::string nom_bus_;
   unsigned enregistrement_ = 0;
   unsigned surveillance_ = 0;
-  GCancellable* annulation_;
+  ObjetG<GCancellable> annulation_;
 };
 
 }  // namespace ostrel::plateforme_linux
