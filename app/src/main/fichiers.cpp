@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 // The C library has no portable way to push a file to the disk.
@@ -24,22 +25,18 @@ std::filesystem::path nom_temporaire(const std::filesystem::path& chemin) {
   return chemin.parent_path() / ("." + chemin.filename().string() + "." + suffixe);
 }
 
-std::FILE* ouvrir_en_lecture(const std::filesystem::path& chemin) {
+// Opens with the C library's `mode` ("rb", "wbx"…); the descriptor is not inherited by child
+// processes.
+std::FILE* ouvrir(const std::filesystem::path& chemin, std::string_view mode) {
 #ifdef _WIN32
-  return _wfopen(chemin.c_str(), L"rbN");
+  return _wfopen(chemin.c_str(), (std::wstring(mode.begin(), mode.end()) + L"N").c_str());
 #else
-  return std::fopen(chemin.c_str(), "rbe");
+  return std::fopen(chemin.c_str(), (std::string(mode) + "e").c_str());
 #endif
 }
 
-// Never opens an existing file; the descriptor is not inherited by child processes.
-std::FILE* creer_exclusivement(const std::filesystem::path& chemin) {
-#ifdef _WIN32
-  return _wfopen(chemin.c_str(), L"wbx");
-#else
-  return std::fopen(chemin.c_str(), "wbxe");
-#endif
-}
+// Never opens an existing file.
+std::FILE* creer_exclusivement(const std::filesystem::path& chemin) { return ouvrir(chemin, "wbx"); }
 
 bool pousser_sur_disque(std::FILE* fichier) {
   if (std::fflush(fichier) != 0) return false;
@@ -56,7 +53,7 @@ std::error_code derniere_erreur() { return {errno != 0 ? errno : EIO, std::gener
 }  // namespace
 
 std::optional<std::string> lire_fichier(const std::filesystem::path& chemin) {
-  std::FILE* fichier = ouvrir_en_lecture(chemin);
+  std::FILE* fichier = ouvrir(chemin, "rb");
   if (!fichier) return std::nullopt;
   std::string contenu;
   char bloc[4096];
