@@ -47,21 +47,24 @@ bool gerer_telechargement(Application& app, plateforme::EvenementTelechargement&
   if (evenement.genre == Genre::demande) {
     evenement.destination = choisir_destination(
         evenement.destination, app.dossiers.telechargements(), [](const std::filesystem::path& candidat) {
+          auto erreur = reserver_fichier(candidat);
           // A Downloads folder named by the user's settings may not exist yet: the download
           // would otherwise be lost.
-          std::error_code ignoree;
-          if (candidat.has_parent_path()) std::filesystem::create_directories(candidat.parent_path(), ignoree);
+          if (erreur == std::errc::no_such_file_or_directory && candidat.has_parent_path()) {
+            std::filesystem::create_directories(candidat.parent_path(), erreur);
+            erreur = reserver_fichier(candidat);
+          }
           // Any other failure is the engine's to report when it writes there.
-          return reserver_fichier(candidat) != std::errc::file_exists;
+          return erreur != std::errc::file_exists;
         });
-  } else if (evenement.destination.empty()) {
-    // Nothing to reveal or to clear.
-  } else if (evenement.succes) {
-    app.ouvreur.reveler_fichier(evenement.destination);
-  } else {
-    // The reserved name, or a body that was cut short, must not look like a finished file.
-    std::error_code ignoree;
-    std::filesystem::remove(evenement.destination, ignoree);
+  } else if (!evenement.destination.empty()) {
+    if (evenement.succes) {
+      app.ouvreur.reveler_fichier(evenement.destination);
+    } else {
+      // The reserved name, or a body that was cut short, must not look like a finished file.
+      std::error_code ignoree;
+      std::filesystem::remove(evenement.destination, ignoree);
+    }
   }
   return true;
 }

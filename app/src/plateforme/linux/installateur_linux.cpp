@@ -26,9 +26,10 @@ namespace {
 constexpr std::array<std::string_view, 2> CLES_PLATEFORME{"linux-x86_64-deb", "linux-x86_64"};
 constexpr const char* TYPE_PAQUET = "application/vnd.debian.binary-package";
 constexpr const char* NOM_PAQUET = "ostrel.deb";
-// The private folder of one install: this prefix and six characters of g_dir_make_tmp's own.
+// The private folder of one install: this prefix and the characters g_dir_make_tmp puts in
+// place of its template.
 constexpr std::string_view PREFIXE_DOSSIER = "ostrel-";
-constexpr std::size_t TAILLE_NOM_DOSSIER = 13;
+constexpr std::string_view GABARIT_DOSSIER = "XXXXXX";
 // A package handler may hold the file while its window stays open: folders younger than this
 // are left alone.
 constexpr std::chrono::hours AGE_MIN_RESTES{1};
@@ -59,7 +60,7 @@ std::optional<std::vector<std::string>> noms(int dossier) {
 }
 
 bool est_nom_de_reste(std::string_view nom) {
-  return nom.size() == TAILLE_NOM_DOSSIER && nom.starts_with(PREFIXE_DOSSIER);
+  return nom.size() == PREFIXE_DOSSIER.size() + GABARIT_DOSSIER.size() && nom.starts_with(PREFIXE_DOSSIER);
 }
 
 // Whether `nom`, in the temporary folder, is an install folder left long enough ago; if so,
@@ -136,7 +137,7 @@ std::optional<std::string> InstallateurLinux::installer(std::span<const std::uin
   g_autoptr(GAppInfo) gestionnaire = g_app_info_get_default_for_type(TYPE_PAQUET, FALSE);
   if (!gestionnaire) return "No application is registered to open the package";
   GError* erreur = nullptr;
-  g_autofree gchar* dossier = g_dir_make_tmp((std::string(PREFIXE_DOSSIER) + "XXXXXX").c_str(), &erreur);
+  g_autofree gchar* dossier = g_dir_make_tmp((std::string(PREFIXE_DOSSIER) + std::string(GABARIT_DOSSIER)).c_str(), &erreur);
   if (!dossier) return "Could not create a private temporary folder: " + texte_erreur(erreur);
   const auto chemin = std::filesystem::path(dossier) / NOM_PAQUET;
   if (const int code = ecrire_prive(chemin, paquet); code != 0)
