@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <span>
 
-#include "main/texte_utf8.h"
-#include "main/fichiers.h"
+#include "commun/texte_utf8.h"
+#include "commun/fichiers.h"
 #include "majs/base64.h"
 #include "majs/manifeste.h"
 #include "majs/minisign.h"

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "exiger.h"
-#include "main/ecran.h"
-#include "main/texte_utf8.h"
+#include "application/ecran.h"
+#include "commun/texte_utf8.h"
 #include "plateau/lignes.h"
 #include "superviseur/lecteur.h"
 #include "test_plateau_double.h"

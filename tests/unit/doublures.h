@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "main/application.h"
+#include "application/application.h"
+#include "commun/configuration.h"
 
 namespace ostrel::test {
 
@@ -65,7 +66,7 @@ class FausseCoquille : public plateforme::Coquille {
   std::string nom_pont_invocation() const override { return "__OSTREL_IPC__"; }
 
   bool avec_fenetre = true;
-  FausseFenetre principale{ETIQUETTE_PRINCIPALE};
+  FausseFenetre principale{configuration::ETIQUETTE_PRINCIPALE};
 };
 
 class FauxLiens : public plateforme::LiensProfonds {
@@ -114,9 +115,6 @@ class FabriquePlateauInterdite : public plateforme::FabriquePlateau {
 class InstallateurInterdit : public plateforme::Installateur {
  public:
   std::span<const std::string_view> cles_plateforme() const override { return {}; }
-  std::optional<std::string> verifier(std::span<const std::uint8_t>, const std::string&) override {
-    return "interdit";
-  }
   std::optional<std::string> installer(std::span<const std::uint8_t>,
                                        const plateforme::DescriptionMiseAJour&) override {
     return "interdit";

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "doublures.h"
-#include "main/chemins.h"
+#include "application/chemins.h"
 
 namespace ostrel {
 namespace {

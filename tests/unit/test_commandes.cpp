@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "doublures.h"
-#include "main/commandes.h"
+#include "application/commandes.h"
+#include "commun/configuration.h"
 
 namespace ostrel {
 namespace {
@@ -11,19 +12,19 @@ namespace {
 class AppelsDePage : public testing::Test {
  protected:
   AppelsDePage() {
-    commandes_.ajouter("essai", {{{ETIQUETTE_PRINCIPALE, PageIntegree{}}, {ETIQUETTE_PRINCIPALE, MOTIF_TABLEAU}},
+    commandes_.ajouter("essai", {{{configuration::ETIQUETTE_PRINCIPALE, PageIntegree{}}, {configuration::ETIQUETTE_PRINCIPALE, MOTIF_TABLEAU}},
                                  {},
                                  [this](Application& app, const nlohmann::json& arguments) {
                                    EXPECT_EQ(&app, &f_.app);
                                    recus_.push_back(arguments);
                                    return plateforme::ReponseAppel{true, arguments.dump()};
                                  }});
-    commandes_.ajouter("integree", {{{ETIQUETTE_PRINCIPALE, PageIntegree{}}}, {"message"},
+    commandes_.ajouter("integree", {{{configuration::ETIQUETTE_PRINCIPALE, PageIntegree{}}}, {"message"},
                                     [](Application&, const nlohmann::json&) { return plateforme::ReponseAppel{}; }});
   }
 
   plateforme::ReponseAppel appeler(std::string commande, std::string origine, bool page_integree = false,
-                                   std::string arguments = "{}", std::string fenetre = ETIQUETTE_PRINCIPALE) {
+                                   std::string arguments = "{}", std::string fenetre = configuration::ETIQUETTE_PRINCIPALE) {
     return traiter_appel(f_.app, commandes_,
                          {std::move(commande), std::move(fenetre), std::move(origine), page_integree,
                           std::move(arguments)});

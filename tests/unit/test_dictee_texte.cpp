@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "main/texte_utf8.h"
+#include "commun/texte_utf8.h"
 #include "dictee/transcription.h"
 
 namespace ostrel {

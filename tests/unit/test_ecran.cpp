@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "doublures.h"
-#include "main/ecran.h"
+#include "application/ecran.h"
 
 namespace ostrel {
 namespace {
@@ -65,7 +65,7 @@ TEST(Montrer, SurLaPageDeLaCoquilleAppelleWindowMontrer) {
   for (const char* adresse : {"ostrel-app://ecran.invalid/index.html", "https://exemple.test/", "about:blank"}) {
     fenetre.adresse_actuelle = adresse;
     fenetre.scripts.clear();
-    montrer(f.app, "erreur", "Panne", std::nullopt);
+    montrer(f.coquille, "erreur", "Panne", std::nullopt);
     EXPECT_EQ(fenetre.scripts, std::vector<std::string>{
                                    R"(window.montrer && window.montrer({"ecran":"erreur","note":null,"texte":"Panne"}))"})
         << adresse;
@@ -84,7 +84,7 @@ TEST(Montrer, SurLeTableauOuSansAdresseChargeLaPageAvecLeMessage) {
         std::optional<std::string>()}) {
     fenetre.adresse_actuelle = adresse;
     fenetre.chargees.clear();
-    montrer(f.app, "arret", "Fermeture…", "a & b");
+    montrer(f.coquille, "arret", "Fermeture…", "a & b");
     EXPECT_EQ(fenetre.chargees, std::vector<std::string>{attendue}) << adresse.value_or("(illisible)");
   }
   EXPECT_TRUE(fenetre.scripts.empty());
@@ -93,7 +93,7 @@ TEST(Montrer, SurLeTableauOuSansAdresseChargeLaPageAvecLeMessage) {
 TEST(Montrer, SansFenetreNeFaitRien) {
   test::FausseApplication f;
   f.coquille.avec_fenetre = false;
-  montrer(f.app, "erreur", "Panne", std::nullopt);
+  montrer(f.coquille, "erreur", "Panne", std::nullopt);
   EXPECT_TRUE(f.coquille.principale.scripts.empty());
   EXPECT_TRUE(f.coquille.principale.chargees.empty());
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "main/texte_utf8.h"
+#include "commun/texte_utf8.h"
 #include "superviseur/lecteur.h"
 #include "superviseur/lignes.h"
 #include "test_superviseur_doubles.h"

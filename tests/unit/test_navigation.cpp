@@ -97,15 +97,15 @@ TEST(AutoriserNavigation, UnHoteDeRessourcesVideNAdmetRien) {
 
 TEST(Naviguer, ChargeUneAdresseAbsolueDansLaFenetrePrincipale) {
   test::FausseApplication f;
-  naviguer(f.app, "http://localhost:8775/offres");
-  naviguer(f.app, "/offres");
+  naviguer(f.coquille, "http://localhost:8775/offres");
+  naviguer(f.coquille, "/offres");
   EXPECT_EQ(f.coquille.principale.chargees, std::vector<std::string>{"http://localhost:8775/offres"});
 }
 
 TEST(Naviguer, SansFenetreNeFaitRien) {
   test::FausseApplication f;
   f.coquille.avec_fenetre = false;
-  naviguer(f.app, "http://localhost:8775/");
+  naviguer(f.coquille, "http://localhost:8775/");
   EXPECT_TRUE(f.coquille.principale.chargees.empty());
 }
 

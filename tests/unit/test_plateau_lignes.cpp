@@ -5,7 +5,7 @@
 #include <string>
 
 #include "plateau/lignes.h"
-#include "superviseur/membres.h"
+#include "commun/membres.h"
 #include "test_plateau_double.h"
 
 namespace ostrel {

@@ -26,7 +26,7 @@ class Telechargements : public testing::Test {
   fs::path telecharger(const fs::path& proposee) {
     plateforme::EvenementTelechargement evenement{plateforme::EvenementTelechargement::Genre::demande,
                                                   proposee, false};
-    EXPECT_TRUE(gerer_telechargement(f_.app, evenement));
+    EXPECT_TRUE(gerer_telechargement({f_.dossiers, f_.ouvreur}, evenement));
     std::ofstream(evenement.destination) << "contenu";
     return evenement.destination;
   }
@@ -70,7 +70,7 @@ TEST_F(Telechargements, DeuxDemandesSimultaneesOntDeuxNoms) {
   const auto demander = [&] {
     plateforme::EvenementTelechargement evenement{plateforme::EvenementTelechargement::Genre::demande,
                                                   "/tmp/propose/rapport.pdf", false};
-    EXPECT_TRUE(gerer_telechargement(f_.app, evenement));
+    EXPECT_TRUE(gerer_telechargement({f_.dossiers, f_.ouvreur}, evenement));
     return evenement.destination;
   };
   EXPECT_EQ(demander(), dossier_ / "rapport.pdf");
@@ -82,7 +82,7 @@ TEST_F(Telechargements, DeuxDemandesSimultaneesOntDeuxNoms) {
 TEST_F(Telechargements, UnEchecNeLaisseRienSousSonNom) {
   const auto chemin = telecharger("/tmp/propose/rapport.pdf");
   plateforme::EvenementTelechargement echoue{plateforme::EvenementTelechargement::Genre::termine, chemin, false};
-  gerer_telechargement(f_.app, echoue);
+  gerer_telechargement({f_.dossiers, f_.ouvreur}, echoue);
   EXPECT_FALSE(fs::exists(chemin));
   EXPECT_TRUE(f_.ouvreur.fichiers.empty());
 }
@@ -111,9 +111,9 @@ TEST(GererTelechargement, TermineAvecSuccesReveleLeFichier) {
   plateforme::EvenementTelechargement reussi{Genre::termine, "/home/u/Téléchargements/cv.pdf", true};
   plateforme::EvenementTelechargement echoue{Genre::termine, "/home/u/Téléchargements/x.pdf", false};
   plateforme::EvenementTelechargement sans_chemin{Genre::termine, "", true};
-  gerer_telechargement(f.app, reussi);
-  gerer_telechargement(f.app, echoue);
-  gerer_telechargement(f.app, sans_chemin);
+  gerer_telechargement({f.dossiers, f.ouvreur}, reussi);
+  gerer_telechargement({f.dossiers, f.ouvreur}, echoue);
+  gerer_telechargement({f.dossiers, f.ouvreur}, sans_chemin);
   EXPECT_EQ(f.ouvreur.fichiers, std::vector<fs::path>{"/home/u/Téléchargements/cv.pdf"});
 }
 

@@ -11,7 +11,7 @@ using Appels = std::vector<std::string>;
 class InstallateurEnregistre final : public plateforme::Installateur {
  public:
   std::span<const std::string_view> cles_plateforme() const override { return {}; }
-  std::optional<std::string> verifier(std::span<const std::uint8_t> paquet, const std::string& signature) override {
+  std::optional<std::string> verifier(std::span<const std::uint8_t> paquet, const std::string& signature) {
     appels.push_back("verifier " + std::string(paquet.begin(), paquet.end()) + " " + signature);
     return echec_verification;
   }
@@ -37,7 +37,12 @@ struct Banc {
                                          {'P', 'Q'}});
   }
   void terminer() {
-    ostrel::terminer(superviseur, maj_en_attente, installateur,
+    ostrel::terminer(
+        superviseur, maj_en_attente,
+        [this](std::span<const std::uint8_t> paquet, const std::string& signature) {
+          return installateur.verifier(paquet, signature);
+        },
+        installateur,
                      [this](int code) { installateur.appels.push_back("quitter " + std::to_string(code)); });
   }
 };

@@ -1,7 +1,7 @@
 #include "dictee/modele.h"
 
 #include "dictee/format_modele.h"
-#include "main/texte_utf8.h"
+#include "commun/texte_utf8.h"
 
 namespace ostrel {
 

@@ -4,6 +4,7 @@
 
 #include "navigation/decision.h"
 #include "navigation/url.h"
+#include "commun/configuration.h"
 
 namespace ostrel {
 
@@ -16,8 +17,8 @@ std::string adresse_tableau(std::uint16_t port) {
   return "http://localhost:" + std::to_string(port) + "/";
 }
 
-void naviguer(Application& app, const std::string& adresse) {
-  auto* fenetre = app.coquille.fenetre(ETIQUETTE_PRINCIPALE);
+void naviguer(plateforme::Coquille& coquille, const std::string& adresse) {
+  auto* fenetre = coquille.fenetre(configuration::ETIQUETTE_PRINCIPALE);
   if (fenetre == nullptr || !analyser_url(adresse)) return;
   fenetre->charger(adresse);
 }

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "main/application.h"
 #include "plateforme/coquille.h"
 #include "plateforme/ouvreur.h"
 
@@ -18,7 +17,7 @@ std::string adresse_tableau(std::uint16_t port);
 
 // Loads the address in the main window when both exist; otherwise does nothing.
 // Neither shows nor focuses the window. Any thread.
-void naviguer(Application& app, const std::string& adresse);
+void naviguer(plateforme::Coquille& coquille, const std::string& adresse);
 
 // Whether the main window may load this address (true) or stays where it is (false).
 // Web and mail addresses that it may not load are handed to the system's default handler.

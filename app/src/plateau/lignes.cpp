@@ -1,6 +1,6 @@
 #include "plateau/lignes.h"
 
-#include "superviseur/membres.h"
+#include "commun/membres.h"
 
 #include <utility>
 

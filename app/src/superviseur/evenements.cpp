@@ -2,7 +2,7 @@
 
 #include "navigation/navigation.h"
 #include "navigation/url.h"
-#include "superviseur/membres.h"
+#include "commun/membres.h"
 
 namespace ostrel {
 namespace {

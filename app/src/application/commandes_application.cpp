@@ -1,14 +1,15 @@
-#include "main/commandes_application.h"
+#include "application/commandes_application.h"
 
 #include "dictee/controleur.h"
 #include "superviseur/cycle.h"
+#include "commun/configuration.h"
 
 namespace ostrel {
 namespace {
 
 const std::vector<Autorisation> AUTORISATIONS_PRINCIPALE{
-    {ETIQUETTE_PRINCIPALE, PageIntegree{}},
-    {ETIQUETTE_PRINCIPALE, MOTIF_TABLEAU},
+    {configuration::ETIQUETTE_PRINCIPALE, PageIntegree{}},
+    {configuration::ETIQUETTE_PRINCIPALE, MOTIF_TABLEAU},
 };
 
 plateforme::ReponseAppel etat_non_gere(std::string_view commande) {
@@ -17,16 +18,16 @@ plateforme::ReponseAppel etat_non_gere(std::string_view commande) {
 }
 
 plateforme::ReponseAppel commande_reessayer(Application& app, const nlohmann::json&) {
-  const auto supervision = app.etats.etat<Supervision>();
+  const auto& supervision = app.etats.supervision;
   if (!supervision) return etat_non_gere("reessayer");
   reessayer(*supervision);
   return {};
 }
 
 plateforme::ReponseAppel commande_dictee(Application& app, const nlohmann::json& arguments) {
-  const auto superviseur = app.etats.etat<Superviseur>();
+  const auto& superviseur = app.etats.superviseur;
   if (!superviseur) return etat_non_gere("dictee");
-  recevoir_dictee(app, *superviseur, arguments.at("message"));
+  recevoir_dictee({.coquille = app.coquille, .http = app.http, .micro = app.micro}, *superviseur, arguments.at("message"));
   return {};
 }
 

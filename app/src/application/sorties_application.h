@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "main/application.h"
+#include "application/application.h"
 #include "majs/terminer.h"
 #include "plateau/plateau.h"
 #include "superviseur/supervision.h"

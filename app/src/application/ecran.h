@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/application.h"
+#include "plateforme/coquille.h"
 
 namespace ostrel {
 
@@ -19,7 +19,7 @@ std::string encoder_formulaire(std::string_view texte);
 // Shows a screen ("attente", "erreur", "arret") of the shell page in the main window:
 // drawn in place unless the window shows the dashboard (or its address cannot be read),
 // in which case the shell page is loaded with the message. Any thread; never fails.
-void montrer(Application& app, std::string_view ecran, std::string_view texte,
+void montrer(plateforme::Coquille& coquille, std::string_view ecran, std::string_view texte,
              std::optional<std::string_view> note);
 
 }  // namespace ostrel

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "main/application.h"
-#include "main/commandes_application.h"
-#include "main/configuration.h"
-#include "main/demarrage.h"
+#include "application/application.h"
+#include "application/commandes_application.h"
+#include "commun/configuration.h"
+#include "application/demarrage.h"
 #include "majs/reglages.h"
 #include "plateforme/linux/client_http_curl.h"
 #include "plateforme/linux/coquille_gtk.h"
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   plateforme_linux::CoquilleGtk coquille(argc, argv, std::string(configuration::IDENTIFIANT), ouvreur,
                                          dossiers.dossier_executable());
   plateforme_linux::FabriquePlateauLinux fabrique_plateau;
-  plateforme_linux::InstallateurLinux installateur{std::string(CLE_PUBLIQUE_MAJ)};
+  plateforme_linux::InstallateurLinux installateur;
   plateforme_linux::ClientHttpCurl http;
   plateforme_linux::DialoguesGtk dialogues;
   plateforme_linux::OuvertureConnexionLinux ouverture_connexion{{std::string(configuration::ARGUMENT_CACHE)}};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/commandes.h"
+#include "application/commandes.h"
 
 namespace ostrel {
 

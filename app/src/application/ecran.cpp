@@ -1,8 +1,8 @@
-#include "main/ecran.h"
+#include "application/ecran.h"
 
 #include <nlohmann/json.hpp>
 
-#include "main/configuration.h"
+#include "commun/configuration.h"
 #include "navigation/navigation.h"
 
 namespace ostrel {
@@ -38,16 +38,16 @@ std::string encoder_formulaire(std::string_view texte) {
   return resultat;
 }
 
-void montrer(Application& app, std::string_view ecran, std::string_view texte,
+void montrer(plateforme::Coquille& coquille, std::string_view ecran, std::string_view texte,
              std::optional<std::string_view> note) {
-  auto* fenetre = app.coquille.fenetre(ETIQUETTE_PRINCIPALE);
+  auto* fenetre = coquille.fenetre(configuration::ETIQUETTE_PRINCIPALE);
   if (fenetre == nullptr) return;
   const std::string message = message_ecran(ecran, texte, note);
   const auto adresse = fenetre->adresse();
   if (adresse && !est_tableau(*adresse))
     fenetre->executer_script("window.montrer && window.montrer(" + message + ")");
   else
-    fenetre->charger(app.coquille.adresse_ressource(configuration::PAGE_ECRAN, "m=" + encoder_formulaire(message)));
+    fenetre->charger(coquille.adresse_ressource(configuration::PAGE_ECRAN, "m=" + encoder_formulaire(message)));
 }
 
 }  // namespace ostrel

@@ -1,9 +1,11 @@
-#include "main/sorties_application.h"
+#include "application/sorties_application.h"
 
-#include "main/demarrage.h"
-#include "main/ecran.h"
+#include "application/demarrage.h"
+#include "application/ecran.h"
+#include "majs/reglages.h"
 #include "navigation/navigation.h"
 #include "plateau/lignes.h"
+#include "commun/configuration.h"
 
 namespace ostrel {
 
@@ -16,20 +18,20 @@ SortiesApplication::SortiesApplication(Application& app, std::shared_ptr<Supervi
 
 void SortiesApplication::montrer(const std::string& ecran, const std::string& texte,
                                  const std::optional<std::string>& note) {
-  ostrel::montrer(app_, ecran, texte, note ? std::optional<std::string_view>(*note) : std::nullopt);
+  ostrel::montrer(app_.coquille, ecran, texte, note ? std::optional<std::string_view>(*note) : std::nullopt);
 }
 
-void SortiesApplication::naviguer(const std::string& adresse) { ostrel::naviguer(app_, adresse); }
+void SortiesApplication::naviguer(const std::string& adresse) { ostrel::naviguer(app_.coquille, adresse); }
 
 void SortiesApplication::afficher_fenetre() { ostrel::afficher_fenetre(app_); }
 
 std::optional<std::string> SortiesApplication::adresse_affichee() {
-  auto* fenetre = app_.coquille.fenetre(ETIQUETTE_PRINCIPALE);
+  auto* fenetre = app_.coquille.fenetre(configuration::ETIQUETTE_PRINCIPALE);
   return fenetre ? fenetre->adresse() : std::nullopt;
 }
 
 void SortiesApplication::recharger_page() {
-  if (auto* fenetre = app_.coquille.fenetre(ETIQUETTE_PRINCIPALE)) fenetre->executer_script("location.reload()");
+  if (auto* fenetre = app_.coquille.fenetre(configuration::ETIQUETTE_PRINCIPALE)) fenetre->executer_script("location.reload()");
 }
 
 void SortiesApplication::afficher_etat(const nlohmann::json& etat) {
@@ -44,7 +46,7 @@ void SortiesApplication::maj_en_cours(const std::optional<std::string>& titre,
 void SortiesApplication::maj_message(const std::string& texte) { ostrel::maj_message(*plateau_, texte); }
 
 void SortiesApplication::terminer() {
-  ostrel::terminer(*superviseur_, *maj_en_attente_, app_.installateur,
+  ostrel::terminer(*superviseur_, *maj_en_attente_, verification_minisign(std::string(CLE_PUBLIQUE_MAJ)), app_.installateur,
                    [this](int code) { app_.coquille.quitter(code); });
 }
 

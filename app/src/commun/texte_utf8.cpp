@@ -1,4 +1,4 @@
-#include "main/texte_utf8.h"
+#include "commun/texte_utf8.h"
 
 #include <cstdint>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,6 +10,13 @@
 namespace ostrel {
 
 // The shell's own small files: read whole, replaced whole.
+
+// The two calls that differ between systems, defined by each platform (plateforme/<os>/fichiers_*.cpp).
+// Opens with the C library's `mode` ("rb", "wbx"…); the descriptor is not inherited by child
+// processes. Null on failure, errno set.
+std::FILE* ouvrir_fichier(const std::filesystem::path& chemin, std::string_view mode);
+// Flushes the file's buffers to the disk itself.
+bool pousser_sur_disque(std::FILE* fichier);
 
 // The file's whole content; nothing when it cannot be read (missing, a folder, access refused,
 // a read error). Never throws.

@@ -1,13 +1,13 @@
-#include "main/demarrage.h"
+#include "application/demarrage.h"
 
 #include <algorithm>
 #include <exception>
 #include <memory>
 #include <thread>
 
-#include "main/chemins.h"
-#include "main/configuration.h"
-#include "main/sorties_application.h"
+#include "application/chemins.h"
+#include "commun/configuration.h"
+#include "application/sorties_application.h"
 #include "majs/preferences.h"
 #include "majs/reglages.h"
 #include "majs/verification.h"
@@ -20,7 +20,7 @@
 namespace ostrel {
 
 void afficher_fenetre(Application& app) {
-  auto* fenetre = app.coquille.fenetre(ETIQUETTE_PRINCIPALE);
+  auto* fenetre = app.coquille.fenetre(configuration::ETIQUETTE_PRINCIPALE);
   if (!fenetre) return;
   fenetre->desminimiser();
   fenetre->afficher();
@@ -32,15 +32,15 @@ void sur_instance(Application& app) { afficher_fenetre(app); }
 void sur_lien(Application& app, const std::vector<std::string>&) { afficher_fenetre(app); }
 
 bool sur_fenetre(Application& app, plateforme::Fenetre& fenetre) {
-  if (fenetre.etiquette() != ETIQUETTE_PRINCIPALE) return true;
-  const auto superviseur = app.etats.etat<Superviseur>();
+  if (fenetre.etiquette() != configuration::ETIQUETTE_PRINCIPALE) return true;
+  const auto& superviseur = app.etats.superviseur;
   if (superviseur && superviseur->arret_demande.load()) return true;
   fenetre.cacher();
   return false;
 }
 
 void sur_demande_sortie(Application& app) {
-  if (const auto supervision = app.etats.etat<Supervision>()) arreter(*supervision);
+  if (const auto& supervision = app.etats.supervision) arreter(*supervision);
 }
 
 bool demande_demarrage_cache(const std::vector<std::string>& arguments) {
@@ -56,7 +56,7 @@ void enregistrer_schemas(Application& app) {
 
 plateforme::ReglagesFenetre reglages_principale(Application& app, std::uint16_t port, bool cache) {
   plateforme::ReglagesFenetre reglages;
-  reglages.etiquette = ETIQUETTE_PRINCIPALE;
+  reglages.etiquette = configuration::ETIQUETTE_PRINCIPALE;
   reglages.titre = configuration::NOM_PRODUIT;
   reglages.largeur = configuration::LARGEUR_FENETRE;
   reglages.hauteur = configuration::HAUTEUR_FENETRE;
@@ -71,7 +71,7 @@ plateforme::ReglagesFenetre reglages_principale(Application& app, std::uint16_t 
   };
   reglages.port_tableau = port;
   reglages.gerer_telechargement = [&app](plateforme::EvenementTelechargement& evenement) {
-    return gerer_telechargement(app, evenement);
+    return gerer_telechargement({.dossiers = app.dossiers, .ouvreur = app.ouvreur}, evenement);
   };
   return reglages;
 }
@@ -81,11 +81,11 @@ plateforme::ReglagesFenetre reglages_principale(Application& app, std::uint16_t 
 ActionsPlateau actions_plateau(Application& app, std::shared_ptr<const ServicesMaj> majs) {
   return ActionsPlateau{
       .afficher_fenetre = [&app] { afficher_fenetre(app); },
-      .naviguer = [&app](const std::string& adresse) { naviguer(app, adresse); },
+      .naviguer = [&app](const std::string& adresse) { naviguer(app.coquille, adresse); },
       .arreter = [&app] { sur_demande_sortie(app); },
       .envoyer =
           [&app](const nlohmann::json& ordre) {
-            if (const auto supervision = app.etats.etat<Supervision>()) envoyer(*supervision, ordre);
+            if (const auto& supervision = app.etats.supervision) envoyer(*supervision, ordre);
           },
       .rechercher_mises_a_jour = [majs] { lancer_verification(majs, true); },
       .basculer_automatique = [&app] { return basculer_automatique(app.dossiers); },
@@ -98,6 +98,7 @@ std::shared_ptr<const ServicesMaj> services_majs(Application& app, MajEnAttente&
       .http = app.http,
       .dialogues = app.dialogues,
       .installateur = app.installateur,
+      .verifier_signature = verification_minisign(std::string(CLE_PUBLIQUE_MAJ)),
       .dossiers = app.dossiers,
       .maj_en_attente = maj_en_attente,
       .arreter = [&app] { sur_demande_sortie(app); },
@@ -117,7 +118,7 @@ std::optional<std::string> preparer(Application& app, const std::vector<std::str
     superviseur->racine = valeurs.racine;
     superviseur->donnees = valeurs.donnees;
     superviseur->port = valeurs.port;
-    app.etats.gerer(superviseur);
+    app.etats.superviseur = superviseur;
 
     enregistrer_schemas(app);
     app.liens.abonner([&app](const std::vector<std::string>& adresses) { sur_lien(app, adresses); });
@@ -126,16 +127,16 @@ std::optional<std::string> preparer(Application& app, const std::vector<std::str
     app.coquille.creer_fenetre(reglages_principale(app, superviseur->port, cache));
 
     auto maj_en_attente = std::make_shared<MajEnAttente>();
-    app.etats.gerer(maj_en_attente);
+    app.etats.maj_en_attente = maj_en_attente;
     const auto majs = services_majs(app, *maj_en_attente);
 
     auto plateau = construire_plateau(app.fabrique_plateau, *superviseur, actions_plateau(app, majs),
                                       ouverture_inscrite(app.ouverture_connexion), lire_automatique(app.dossiers));
-    app.etats.gerer(plateau);
+    app.etats.plateau = plateau;
 
     auto supervision = std::make_shared<Supervision>(Supervision{
         superviseur, app.processus, std::make_shared<SortiesApplication>(app, superviseur, plateau, maj_en_attente)});
-    app.etats.gerer(supervision);
+    app.etats.supervision = supervision;
     lancer(*supervision);
 
     std::thread([&app, majs] {

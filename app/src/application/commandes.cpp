@@ -1,4 +1,4 @@
-#include "main/commandes.h"
+#include "application/commandes.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "main/chemins.h"
+#include "application/chemins.h"
 
 namespace ostrel {
 

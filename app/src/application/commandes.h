@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "main/application.h"
-#include "main/chemins.h"
+#include "application/application.h"
+#include "application/chemins.h"
 #include "plateforme/coquille.h"
 
 namespace ostrel {

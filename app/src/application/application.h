@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "main/etats.h"
+#include "application/etats.h"
 #include "plateforme/client_http.h"
 #include "plateforme/coquille.h"
 #include "plateforme/dialogues.h"
@@ -32,7 +32,5 @@ struct Application {
   std::shared_ptr<plateforme::Processus> processus;
   Etats etats;
 };
-
-inline constexpr const char* ETIQUETTE_PRINCIPALE = "principale";
 
 }  // namespace ostrel

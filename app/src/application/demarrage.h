@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "main/application.h"
+#include "application/application.h"
 
 namespace ostrel {
 

@@ -19,6 +19,7 @@ inline constexpr std::array<std::string_view, 1> SCHEMAS_LIENS{"ostrel"};
 inline constexpr std::string_view ARGUMENT_CACHE = "--cache";
 
 // The main window.
+inline constexpr const char* ETIQUETTE_PRINCIPALE = "principale";
 inline constexpr int LARGEUR_FENETRE = 1180;
 inline constexpr int HAUTEUR_FENETRE = 820;
 inline constexpr int LARGEUR_MIN_FENETRE = 900;

@@ -1,4 +1,4 @@
-#include "superviseur/membres.h"
+#include "commun/membres.h"
 
 #include <algorithm>
 #include <cstdint>

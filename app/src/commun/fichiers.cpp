@@ -1,4 +1,4 @@
-#include "main/fichiers.h"
+#include "commun/fichiers.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,13 +6,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-
-// The C library has no portable way to push a file to the disk.
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace ostrel {
 namespace {
@@ -25,27 +18,8 @@ std::filesystem::path nom_temporaire(const std::filesystem::path& chemin) {
   return chemin.parent_path() / ("." + chemin.filename().string() + "." + suffixe);
 }
 
-// Opens with the C library's `mode` ("rb", "wbx"…); the descriptor is not inherited by child
-// processes.
-std::FILE* ouvrir(const std::filesystem::path& chemin, std::string_view mode) {
-#ifdef _WIN32
-  return _wfopen(chemin.c_str(), (std::wstring(mode.begin(), mode.end()) + L"N").c_str());
-#else
-  return std::fopen(chemin.c_str(), (std::string(mode) + "e").c_str());
-#endif
-}
-
 // Never opens an existing file.
-std::FILE* creer_exclusivement(const std::filesystem::path& chemin) { return ouvrir(chemin, "wbx"); }
-
-bool pousser_sur_disque(std::FILE* fichier) {
-  if (std::fflush(fichier) != 0) return false;
-#ifdef _WIN32
-  return _commit(_fileno(fichier)) == 0;
-#else
-  return fsync(fileno(fichier)) == 0;
-#endif
-}
+std::FILE* creer_exclusivement(const std::filesystem::path& chemin) { return ouvrir_fichier(chemin, "wbx"); }
 
 // What the last failed call reported, never "no error".
 std::error_code derniere_erreur() { return {errno != 0 ? errno : EIO, std::generic_category()}; }
@@ -53,7 +27,7 @@ std::error_code derniere_erreur() { return {errno != 0 ? errno : EIO, std::gener
 }  // namespace
 
 std::optional<std::string> lire_fichier(const std::filesystem::path& chemin) {
-  std::FILE* fichier = ouvrir(chemin, "rb");
+  std::FILE* fichier = ouvrir_fichier(chemin, "rb");
   if (!fichier) return std::nullopt;
   std::string contenu;
   char bloc[4096];
