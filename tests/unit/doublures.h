@@ -184,8 +184,18 @@ struct FausseApplication {
   DialoguesInterdits dialogues;
   FausseOuverture ouverture_connexion;
   FauxMicro micro;
-  Application app{coquille,  liens,     ouvreur,   dossiers,           fabrique_plateau, installateur,
-                  http,      dialogues, ouverture_connexion, micro, nullptr,          {}};
+  Application app{.reglages = {},
+                  .coquille = coquille,
+                  .liens = liens,
+                  .ouvreur = ouvreur,
+                  .dossiers = dossiers,
+                  .fabrique_plateau = fabrique_plateau,
+                  .installateur = installateur,
+                  .http = http,
+                  .dialogues = dialogues,
+                  .ouverture_connexion = ouverture_connexion,
+                  .micro = micro,
+                  .processus = nullptr};
 };
 
 }  // namespace ostrel::test

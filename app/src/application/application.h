@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "application/etats.h"
+#include "commun/reglages.h"
 #include "plateforme/client_http.h"
 #include "plateforme/coquille.h"
 #include "plateforme/dialogues.h"
@@ -16,9 +17,10 @@
 
 namespace ostrel {
 
-// The application handle: the platform facilities the shell was built with and the
-// state records registered by the start-up step. Alive until the process ends.
+// The application handle: the settings, the platform facilities the shell was built with and
+// the records of the start-up step. Alive until the process ends.
 struct Application {
+  const Reglages reglages;
   plateforme::Coquille& coquille;
   plateforme::LiensProfonds& liens;
   plateforme::Ouvreur& ouvreur;

@@ -27,7 +27,12 @@ plateforme::ReponseAppel commande_reessayer(Application& app, const nlohmann::js
 plateforme::ReponseAppel commande_dictee(Application& app, const nlohmann::json& arguments) {
   const auto& superviseur = app.etats.superviseur;
   if (!superviseur) return etat_non_gere("dictee");
-  recevoir_dictee({.coquille = app.coquille, .http = app.http, .micro = app.micro}, *superviseur, arguments.at("message"));
+  recevoir_dictee({.coquille = app.coquille,
+                   .http = app.http,
+                   .micro = app.micro,
+                   .url_modele = app.reglages.url_modele,
+                   .empreinte_modele = app.reglages.empreinte_modele},
+                  *superviseur, arguments.at("message"));
   return {};
 }
 

@@ -9,7 +9,6 @@
 #include "commun/configuration.h"
 #include "application/sorties_application.h"
 #include "majs/preferences.h"
-#include "majs/reglages.h"
 #include "majs/verification.h"
 #include "navigation/navigation.h"
 #include "navigation/telechargement.h"
@@ -98,11 +97,11 @@ std::shared_ptr<const ServicesMaj> services_majs(Application& app, MajEnAttente&
       .http = app.http,
       .dialogues = app.dialogues,
       .installateur = app.installateur,
-      .verifier_signature = verification_minisign(std::string(CLE_PUBLIQUE_MAJ)),
+      .verifier_signature = verification_minisign(app.reglages.cle_publique_maj),
       .dossiers = app.dossiers,
       .maj_en_attente = maj_en_attente,
       .arreter = [&app] { sur_demande_sortie(app); },
-      .url_manifeste = std::string(URL_MANIFESTE),
+      .url_manifeste = app.reglages.url_manifeste,
       .version_actuelle = std::string(configuration::VERSION),
   });
 }
@@ -135,7 +134,11 @@ std::optional<std::string> preparer(Application& app, const std::vector<std::str
     app.etats.plateau = plateau;
 
     auto supervision = std::make_shared<Supervision>(Supervision{
-        superviseur, app.processus, std::make_shared<SortiesApplication>(app, superviseur, plateau, maj_en_attente)});
+        .superviseur = superviseur,
+        .processus = app.processus,
+        .sorties = std::make_shared<SortiesApplication>(app, superviseur, plateau, maj_en_attente),
+        .delai_surveillance = app.reglages.delai_surveillance,
+    });
     app.etats.supervision = supervision;
     lancer(*supervision);
 
@@ -143,7 +146,7 @@ std::optional<std::string> preparer(Application& app, const std::vector<std::str
       // Off the UI thread: what earlier installs left behind goes before the first check.
       app.installateur.nettoyer();
       veille_quotidienne(
-          app.dossiers, PREMIERE_VERIFICATION, [](auto duree) { std::this_thread::sleep_for(duree); },
+          app.dossiers, app.reglages.premiere_verification, [](auto duree) { std::this_thread::sleep_for(duree); },
           [majs] { lancer_verification(majs, false); });
     }).detach();
     return std::nullopt;

@@ -2,7 +2,6 @@
 
 #include "application/demarrage.h"
 #include "application/ecran.h"
-#include "majs/reglages.h"
 #include "navigation/navigation.h"
 #include "plateau/lignes.h"
 #include "commun/configuration.h"
@@ -46,7 +45,7 @@ void SortiesApplication::maj_en_cours(const std::optional<std::string>& titre,
 void SortiesApplication::maj_message(const std::string& texte) { ostrel::maj_message(*plateau_, texte); }
 
 void SortiesApplication::terminer() {
-  ostrel::terminer(*superviseur_, *maj_en_attente_, verification_minisign(std::string(CLE_PUBLIQUE_MAJ)), app_.installateur,
+  ostrel::terminer(*superviseur_, *maj_en_attente_, verification_minisign(app_.reglages.cle_publique_maj), app_.installateur,
                    [this](int code) { app_.coquille.quitter(code); });
 }
 

@@ -3,11 +3,13 @@
 #include <array>
 #include <string_view>
 
+#include "commun/reglages_construction.h"
+
 namespace ostrel::configuration {
 
 // Identity of the application, fixed at build time.
 inline constexpr std::string_view NOM_PRODUIT = "Ostrel";
-inline constexpr std::string_view VERSION = OSTREL_VERSION;
+inline constexpr std::string_view VERSION = reglages_construction::VERSION;
 inline constexpr std::string_view IDENTIFIANT = "app.zorvane.ostrel";
 inline constexpr std::string_view DESCRIPTION = "Ostrel, recherche d'emploi";
 inline constexpr std::string_view NOM_PROGRAMME = "ostrel";

@@ -73,9 +73,10 @@ void recevoir_dictee(const ServicesDictee& services, Superviseur& superviseur, c
 }
 
 void dicter(const ServicesDictee& services, const std::filesystem::path& donnees, const std::string& langue) {
-  auto obtenu = obtenir_modele(services.http, donnees, [&services] {
-    envoyer_dictee(services.coquille, evenement("installation", TEXTE_INSTALLATION));
-  });
+  auto obtenu = obtenir_modele(
+      services.http, donnees,
+      [&services] { envoyer_dictee(services.coquille, evenement("installation", TEXTE_INSTALLATION)); },
+      services.url_modele, services.empreinte_modele);
   if (const auto* message = std::get_if<std::string>(&obtenu)) return finir_en_erreur(services.coquille, *message, false);
   const Modele modele = std::get<Modele>(std::move(obtenu));
 

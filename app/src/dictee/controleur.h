@@ -37,6 +37,9 @@ struct ServicesDictee {
   plateforme::Coquille& coquille;
   plateforme::ClientHttp& http;
   plateforme::Micro& micro;
+  // Where the model is downloaded from, and its SHA-256.
+  std::string_view url_modele;
+  std::string_view empreinte_modele;
 };
 
 // Entry point of the page command "dictee": {"action": "demarrer", "langue": …},

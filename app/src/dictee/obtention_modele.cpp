@@ -81,11 +81,6 @@ std::optional<std::string> telecharger(plateforme::ClientHttp& http, const Chemi
 }  // namespace
 
 std::variant<Modele, std::string> obtenir_modele(plateforme::ClientHttp& http, const fs::path& donnees,
-                                                 const std::function<void()>& avis) {
-  return obtenir_modele(http, donnees, avis, URL_MODELE, EMPREINTE_MODELE);
-}
-
-std::variant<Modele, std::string> obtenir_modele(plateforme::ClientHttp& http, const fs::path& donnees,
                                                  const std::function<void()>& avis, std::string_view adresse,
                                                  std::string_view empreinte) {
   // Not held across the download or the load.

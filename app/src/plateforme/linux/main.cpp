@@ -12,7 +12,6 @@
 #include "application/commandes_application.h"
 #include "commun/configuration.h"
 #include "application/demarrage.h"
-#include "majs/reglages.h"
 #include "plateforme/linux/client_http_curl.h"
 #include "plateforme/linux/coquille_gtk.h"
 #include "plateforme/linux/dialogues_gtk.h"
@@ -84,18 +83,20 @@ int main(int argc, char** argv) {
   coquille.ajouter_ressource(std::string(configuration::PAGE_ECRAN),
                              {"text/html", std::move(*description.page_ecran)});
 
-  Application app{coquille,
-                  coquille,
-                  ouvreur,
-                  dossiers,
-                  fabrique_plateau,
-                  installateur,
-                  http,
-                  dialogues,
-                  ouverture_connexion,
-                  micro,
-                  std::make_shared<plateforme_linux::ProcessusLinux>(),
-                  {}};
+  Application app{
+      .reglages = lire_reglages([&dossiers](std::string_view nom) { return dossiers.variable(nom); }),
+      .coquille = coquille,
+      .liens = coquille,
+      .ouvreur = ouvreur,
+      .dossiers = dossiers,
+      .fabrique_plateau = fabrique_plateau,
+      .installateur = installateur,
+      .http = http,
+      .dialogues = dialogues,
+      .ouverture_connexion = ouverture_connexion,
+      .micro = micro,
+      .processus = std::make_shared<plateforme_linux::ProcessusLinux>(),
+  };
   const Commandes commandes = commandes_application();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
 
