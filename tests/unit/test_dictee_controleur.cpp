@@ -15,8 +15,8 @@
 
 #include "dictee/controleur.h"
 #include "dictee/modele.h"
-#include "dossier_temporaire.h"
-#include "doublures.h"
+#include "doublures/dossier_temporaire.h"
+#include "doublures/plateforme.h"
 #include "outils/modele_synthetique.h"
 
 namespace ostrel {

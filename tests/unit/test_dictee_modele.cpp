@@ -14,7 +14,7 @@
 #include "commun/reglages_construction.h"
 #include "dictee/format_modele.h"
 #include "dictee/modele.h"
-#include "dossier_temporaire.h"
+#include "doublures/dossier_temporaire.h"
 #include "commun/texte_utf8.h"
 #include "dictee/transcription.h"
 #include "outils/modele_synthetique.h"

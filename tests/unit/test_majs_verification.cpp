@@ -5,8 +5,8 @@
 #include <fstream>
 #include <map>
 
-#include "dossier_temporaire.h"
-#include "doublures.h"
+#include "doublures/dossier_temporaire.h"
+#include "doublures/plateforme.h"
 #include "majs/verification.h"
 
 namespace ostrel {

@@ -2,7 +2,7 @@
 
 #include "superviseur/cycle.h"
 #include "superviseur/lancement.h"
-#include "test_superviseur_doubles.h"
+#include "doublures/superviseur.h"
 
 namespace ostrel {
 namespace {

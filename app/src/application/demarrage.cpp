@@ -69,6 +69,7 @@ plateforme::ReglagesFenetre reglages_principale(Application& app, std::uint16_t 
     return autoriser_navigation(adresse, port, origine, app.ouvreur);
   };
   reglages.port_tableau = port;
+  reglages.nouvelle_fenetre = [&app](const std::string& adresse) { confier_nouvelle_fenetre(adresse, app.ouvreur); };
   reglages.gerer_telechargement = [&app](plateforme::EvenementTelechargement& evenement) {
     return gerer_telechargement({.dossiers = app.dossiers, .ouvreur = app.ouvreur}, evenement);
   };

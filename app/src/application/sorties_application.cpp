@@ -33,7 +33,7 @@ void SortiesApplication::recharger_page() {
   if (auto* fenetre = app_.coquille.fenetre(configuration::ETIQUETTE_PRINCIPALE)) fenetre->executer_script("location.reload()");
 }
 
-void SortiesApplication::afficher_etat(const nlohmann::json& etat) {
+void SortiesApplication::afficher_etat(const EvenementEtat& etat) {
   ostrel::afficher_etat(*plateau_, *superviseur_, etat);
 }
 

@@ -20,7 +20,7 @@ class SortiesApplication final : public SortiesSuperviseur {
   void afficher_fenetre() override;
   std::optional<std::string> adresse_affichee() override;
   void recharger_page() override;
-  void afficher_etat(const nlohmann::json& etat) override;
+  void afficher_etat(const EvenementEtat& etat) override;
   void maj_en_cours(const std::optional<std::string>& titre, const std::optional<std::string>& progression) override;
   void maj_message(const std::string& texte) override;
   void terminer() override;

@@ -31,6 +31,10 @@ bool autoriser_navigation(std::string_view adresse, std::uint16_t port,
   return decision == DecisionNavigation::autoriser;
 }
 
+void confier_nouvelle_fenetre(const std::string& adresse, plateforme::Ouvreur& ouvreur) {
+  if (se_confie_au_systeme(adresse)) ouvreur.ouvrir_adresse(adresse);
+}
+
 std::string script_pont(std::uint16_t port, std::string_view nom_pont_invocation) {
   const std::string port_js = nlohmann::json(std::to_string(port)).dump();
   const std::string nom_js = nlohmann::json(std::string(nom_pont_invocation)).dump();

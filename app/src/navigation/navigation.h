@@ -25,6 +25,10 @@ bool autoriser_navigation(std::string_view adresse, std::uint16_t port,
                           const plateforme::OrigineRessources& ressources,
                           plateforme::Ouvreur& ouvreur);
 
+// A page asked for a new window: web and mail addresses go to the system's default handler,
+// anything else is dropped. The one window never opens another.
+void confier_nouvelle_fenetre(const std::string& adresse, plateforme::Ouvreur& ouvreur);
+
 // The script run at the start of every main-frame document: on dashboard pages served on
 // `port`, defines window.ostrel.dictee.postMessage over the invoke bridge found under
 // window[nom_pont_invocation], and keeps links and pop-ups in the one window.

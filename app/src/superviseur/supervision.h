@@ -9,6 +9,7 @@
 
 #include "commun/reglages_construction.h"
 #include "plateforme/processus.h"
+#include "superviseur/etat.h"
 #include "superviseur/superviseur.h"
 
 namespace ostrel {
@@ -30,7 +31,7 @@ class SortiesSuperviseur {
   // Reloads the page the main window shows ("location.reload()").
   virtual void recharger_page() = 0;
   // Tray: status lines from an "etat" event object.
-  virtual void afficher_etat(const nlohmann::json& etat) = 0;
+  virtual void afficher_etat(const EvenementEtat& etat) = 0;
   // Tray: the task line.
   virtual void maj_en_cours(const std::optional<std::string>& titre,
                             const std::optional<std::string>& progression) = 0;

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
   plateforme_linux::OuvreurLinux ouvreur;
   plateforme_linux::DossiersLinux dossiers;
-  plateforme_linux::CoquilleGtk coquille(argc, argv, std::string(configuration::IDENTIFIANT), ouvreur,
+  plateforme_linux::CoquilleGtk coquille(argc, argv, std::string(configuration::IDENTIFIANT),
                                          dossiers.dossier_executable());
   plateforme_linux::FabriquePlateauLinux fabrique_plateau;
   plateforme_linux::InstallateurLinux installateur;

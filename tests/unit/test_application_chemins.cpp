@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "doublures.h"
+#include "doublures/plateforme.h"
 #include "application/chemins.h"
 
 namespace ostrel {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "doublures.h"
+#include <utility>
+
+#include "doublures/plateforme.h"
 #include "navigation/navigation.h"
 
 namespace ostrel {
@@ -93,6 +95,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AutoriserNavigation, UnHoteDeRessourcesVideNAdmetRien) {
   test::FauxOuvreur ouvreur;
   EXPECT_FALSE(autoriser_navigation("file:///etc/passwd", 8775, {"ostrel-app", ""}, ouvreur));
+}
+
+// A new window never opens: web and mail addresses, the dashboard's included, go to the system.
+TEST(ConfierNouvelleFenetre, AdressesWebEtCourrielSeulement) {
+  const std::pair<const char*, bool> cas[] = {
+      {"https://exemple.test/offre", true}, {"http://localhost:8775/", true}, {"HTTP://exemple.test/", true},
+      {"mailto:rh@exemple.test", true},     {"file:///etc/passwd", false},    {"javascript:alert(1)", false},
+      {"ostrel-app://ecran.invalid/", false}, {"about:blank", false},         {"", false},
+  };
+  for (const auto& [adresse, confiee] : cas) {
+    test::FauxOuvreur ouvreur;
+    confier_nouvelle_fenetre(adresse, ouvreur);
+    EXPECT_EQ(ouvreur.adresses, confiee ? std::vector<std::string>{adresse} : std::vector<std::string>{}) << adresse;
+  }
 }
 
 TEST(Naviguer, ChargeUneAdresseAbsolueDansLaFenetrePrincipale) {

@@ -3,7 +3,7 @@
 #include "commun/texte_utf8.h"
 #include "superviseur/lecteur.h"
 #include "superviseur/lignes.h"
-#include "test_superviseur_doubles.h"
+#include "doublures/superviseur.h"
 
 namespace ostrel {
 namespace {
@@ -121,7 +121,8 @@ TEST_P(Etat, CopieLeStatutEtRafraichitLePlateau) {
   banc.superviseur->mode.ecrire("distant");
   banc.superviseur->vm.ecrire("Running");
   const auto& cas = GetParam();
-  EXPECT_EQ(lire(banc, {cas.ligne}), Appels{"afficher_etat " + nlohmann::json::parse(cas.ligne).dump()});
+  EXPECT_EQ(lire(banc, {cas.ligne}), Appels{"afficher_etat"});
+  EXPECT_EQ(banc.sorties->etats, std::vector{lire_etat(nlohmann::json::parse(cas.ligne))});
   EXPECT_EQ(banc.superviseur->ia_id.lire(), cas.ia_id);
   EXPECT_EQ(banc.superviseur->ia_nom.lire(), cas.ia_nom);
   EXPECT_EQ(banc.superviseur->mode.lire(), cas.mode);

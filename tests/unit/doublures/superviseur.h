@@ -30,7 +30,11 @@ class SortiesEnregistrees final : public SortiesSuperviseur {
     return adresse;
   }
   void recharger_page() override { noter("recharger_page"); }
-  void afficher_etat(const nlohmann::json& etat) override { noter("afficher_etat " + etat.dump()); }
+  void afficher_etat(const EvenementEtat& etat) override {
+    noter("afficher_etat");
+    std::lock_guard verrou(mutex_);
+    etats.push_back(etat);
+  }
   void maj_en_cours(const std::optional<std::string>& titre,
                     const std::optional<std::string>& progression) override {
     noter("maj_en_cours " + titre.value_or("-") + " | " + progression.value_or("-"));
@@ -54,6 +58,8 @@ class SortiesEnregistrees final : public SortiesSuperviseur {
   }
 
   std::optional<std::string> adresse;
+  // The "etat" events received, in order.
+  std::vector<EvenementEtat> etats;
 
  private:
   void noter(std::string appel) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "doublures.h"
+#include "doublures/plateforme.h"
 #include "application/ecran.h"
 
 namespace ostrel {

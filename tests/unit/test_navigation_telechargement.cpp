@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "doublures.h"
+#include "doublures/plateforme.h"
 #include "navigation/telechargement.h"
 
 namespace ostrel {
