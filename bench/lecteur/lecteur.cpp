@@ -25,7 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "plateau/lignes.h"
+#include "plateau/libelles.h"
 #include "plateau/plateau.h"
 #include "plateforme/linux/processus_linux.h"
 #include "superviseur/lancement.h"
@@ -94,7 +94,7 @@ class IconeMuette final : public plateforme::IconePlateau {
 
 // The real tray model on a silent icon; the window requests go nowhere except `naviguer`, which
 // the latency benchmark observes.
-class SortiesBanc final : public SortiesSuperviseur {
+class SortiesBanc final : public RequetesSuperviseur {
  public:
   explicit SortiesBanc(std::shared_ptr<Superviseur> superviseur)
       : superviseur_(std::move(superviseur)), plateau_(std::make_unique<IconeMuette>()) {}
@@ -138,20 +138,20 @@ class SortiesBanc final : public SortiesSuperviseur {
   std::vector<double> latences_;
 };
 
-Supervision supervision_banc(std::shared_ptr<plateforme::Processus> processus = nullptr) {
+MoyensSuperviseur supervision_banc(std::shared_ptr<plateforme::Processus> processus = nullptr) {
   auto superviseur = std::make_shared<Superviseur>();
   superviseur->port = 8775;
-  return Supervision{superviseur, std::move(processus), std::make_shared<SortiesBanc>(superviseur)};
+  return MoyensSuperviseur{superviseur, std::move(processus), std::make_shared<SortiesBanc>(superviseur)};
 }
 
 // --- throughput ----------------------------------------------------------------------------------
 
 void BM_lecteur(benchmark::State& state) {
   const std::string flux = flux_evenements(EVENEMENTS_PAR_PASSE);
-  const Supervision supervision = supervision_banc();
+  const MoyensSuperviseur moyens = supervision_banc();
   for (auto _ : state) {
     // The reader thread's body itself: framing, event handling, end of the run (no process).
-    lecteur(supervision, Course{std::make_unique<SortieMemoire>(flux), nullptr, {}});
+    lecteur(moyens, Course{std::make_unique<SortieMemoire>(flux), nullptr, {}});
   }
   state.SetItemsProcessed(state.iterations() * EVENEMENTS_PAR_PASSE);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(flux.size()));
@@ -180,23 +180,23 @@ BENCHMARK(BM_analyse_seule)->Unit(benchmark::kMillisecond)->MinTime(2);
 // each iteration sends one order and times the "tableau" line it answers with, from the back
 // end's write to `naviguer`.
 void BM_latence_tableau(benchmark::State& state) {
-  const Supervision supervision = supervision_banc(std::make_shared<plateforme_linux::ProcessusLinux>());
-  supervision.superviseur->python = std::filesystem::read_symlink("/proc/self/exe");
-  supervision.superviseur->donnees = std::filesystem::temp_directory_path();
-  lancer(supervision);
-  auto& sorties = static_cast<SortiesBanc&>(*supervision.sorties);
+  const MoyensSuperviseur moyens = supervision_banc(std::make_shared<plateforme_linux::ProcessusLinux>());
+  moyens.superviseur->python = std::filesystem::read_symlink("/proc/self/exe");
+  moyens.superviseur->donnees = std::filesystem::temp_directory_path();
+  lancer(moyens);
+  auto& requetes = static_cast<SortiesBanc&>(*moyens.requetes);
   std::size_t n = 0;
   for (auto _ : state) {
-    envoyer(supervision, {{"ordre", "reessayer"}});
-    state.SetIterationTime(sorties.attendre_latence(++n));
+    envoyer(moyens, {{"ordre", "reessayer"}});
+    state.SetIterationTime(requetes.attendre_latence(++n));
   }
-  auto latences = sorties.latences();
+  auto latences = requetes.latences();
   std::sort(latences.begin(), latences.end());
   state.counters["p50_us"] = latences[latences.size() / 2] * 1e6;
   state.counters["p99_us"] = latences[latences.size() * 99 / 100] * 1e6;
   state.counters["max_us"] = latences.back() * 1e6;
-  supervision.superviseur->commandes.ecrire(nullptr);  // end of its input: the back end ends
-  supervision.superviseur->enfant.lire()->attendre();
+  moyens.superviseur->commandes.ecrire(nullptr);  // end of its input: the back end ends
+  moyens.superviseur->enfant.lire()->attendre();
 }
 BENCHMARK(BM_latence_tableau)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 

@@ -12,7 +12,7 @@
 #include "exiger.h"
 #include "application/ecran.h"
 #include "commun/texte_utf8.h"
-#include "plateau/lignes.h"
+#include "plateau/libelles.h"
 #include "superviseur/lecteur.h"
 #include "doublures/plateau.h"
 #include "doublures/superviseur.h"
@@ -22,7 +22,7 @@ namespace {
 
 // Hands the events to what the application makes of them, and checks that every text on its
 // way to a label, a page or the window is valid UTF-8 (GTK and the page would refuse others).
-class SortiesVerifiees final : public SortiesSuperviseur {
+class SortiesVerifiees final : public RequetesSuperviseur {
  public:
   explicit SortiesVerifiees(std::shared_ptr<Superviseur> superviseur) : superviseur_(std::move(superviseur)) {}
 
@@ -71,20 +71,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   auto superviseur = std::make_shared<Superviseur>();
   superviseur->port = 8775;
   superviseur->arret_demande = (reglage & 1) != 0;
-  auto sorties = std::make_shared<SortiesVerifiees>(superviseur);
-  if (reglage & 2) sorties->adresse = "http://localhost:8775/";
+  auto requetes = std::make_shared<SortiesVerifiees>(superviseur);
+  if (reglage & 2) requetes->adresse = "http://localhost:8775/";
 
   std::deque<std::string> morceaux;
   const std::size_t pas = reglage >> 2;
   for (std::size_t debut = 0; debut < sortie.size(); debut += pas ? pas : sortie.size())
     morceaux.push_back(sortie.substr(debut, pas ? pas : std::string::npos));
 
-  lecteur(Supervision{superviseur, std::make_shared<test::ProcessusInterdit>(), sorties},
+  lecteur(MoyensSuperviseur{superviseur, std::make_shared<test::ProcessusInterdit>(), requetes},
           Course{std::make_unique<test::SortieEcrite>(std::move(morceaux)), nullptr, {}});
 
   // However the output ended, the end of the run is told last.
-  EXIGER(superviseur->arret_demande ? sorties->derniere == "terminer"
-                                    : sorties->derniere.starts_with("montrer erreur | Le superviseur de l'application s'est arrêté (code ?)"));
-  for (const auto& [id, element] : sorties->banc.icone->elements) EXIGER(est_utf8(element.libelle));
+  EXIGER(superviseur->arret_demande ? requetes->derniere == "terminer"
+                                    : requetes->derniere.starts_with("montrer erreur | Le superviseur de l'application s'est arrêté (code ?)"));
+  for (const auto& [id, element] : requetes->banc.icone->elements) EXIGER(est_utf8(element.libelle));
   return 0;
 }

@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "hote_gtk.h"
-#include "plateau/lignes.h"
+#include "plateau/libelles.h"
 #include "plateau/plateau.h"
 #include "plateforme/linux/plateau_linux.h"
 #include "plateforme/linux/ui.h"

@@ -5,7 +5,7 @@
 
 #include "doublures/plateforme.h"
 #include "plateau/actions.h"
-#include "plateau/lignes.h"
+#include "plateau/libelles.h"
 #include "doublures/plateau.h"
 
 namespace ostrel {

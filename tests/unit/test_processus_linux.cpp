@@ -16,12 +16,12 @@
 namespace ostrel {
 namespace {
 
-using plateforme::CommandeProcessus;
+using plateforme::LancementProcessus;
 using plateforme::ProcessusDemarre;
 
 const char* const PYTHON = "/usr/bin/python3";
 
-ProcessusDemarre demarrer(CommandeProcessus commande) {
+ProcessusDemarre demarrer(LancementProcessus commande) {
   if (commande.dossier.empty()) commande.dossier = "/";
   auto resultat = plateforme_linux::ProcessusLinux().demarrer(commande);
   if (auto* erreur = std::get_if<std::string>(&resultat)) ADD_FAILURE() << *erreur;

@@ -25,7 +25,7 @@ void finir_course(Banc& banc) {
   Course course{std::make_unique<test::SortieEcrite>(std::deque<std::string>{}),
                 banc.superviseur->enfant.lire(), {}};
   banc.superviseur->commandes.avec([&](const auto& commandes) { course.commandes = commandes; });
-  lecteur(banc.supervision, std::move(course));
+  lecteur(banc.moyens, std::move(course));
 }
 
 // --- End of a run ---------------------------------------------------------------------
@@ -42,7 +42,7 @@ TEST_P(FinDeCourse, AfficheLeCodeDeSortieEtFermeLEntree) {
   banc.superviseur->pret = true;
   const auto trace = brancher(banc, true, GetParam().code);
   finir_course(banc);
-  EXPECT_EQ(banc.sorties->appels(),
+  EXPECT_EQ(banc.requetes->appels(),
             Appels{std::string("montrer erreur | Le superviseur de l'application s'est arrêté (code ") +
                    GetParam().affiche + "). Réessaie, ou réinstalle l'application si cela persiste."});
   EXPECT_FALSE(banc.superviseur->pret);
@@ -61,7 +61,7 @@ TEST(FinDeCourse, PendantUnArretTermine) {
   banc.superviseur->pret = true;
   const auto trace = brancher(banc, true, 1);
   finir_course(banc);
-  EXPECT_EQ(banc.sorties->appels(), Appels{"terminer"});
+  EXPECT_EQ(banc.requetes->appels(), Appels{"terminer"});
   EXPECT_TRUE(trace->fermee);
 }
 
@@ -73,10 +73,10 @@ TEST(FinDeCourse, LaisseLEntreeDUnLancementPlusRecent) {
   banc.superviseur->commandes.avec([&](const auto& commandes) { ancienne.commandes = commandes; });
   const auto recente = brancher(banc, false);  // a new launch replaced both slots meanwhile
 
-  lecteur(banc.supervision, std::move(ancienne));
+  lecteur(banc.moyens, std::move(ancienne));
   EXPECT_FALSE(recente->fermee);
-  EXPECT_TRUE(est_vivant(banc.supervision));
-  envoyer(banc.supervision, {{"ordre", "passage"}});
+  EXPECT_TRUE(est_vivant(banc.moyens));
+  envoyer(banc.moyens, {{"ordre", "passage"}});
   EXPECT_EQ(recente->lire(), "{\"ordre\":\"passage\"}\n");
 }
 
@@ -84,9 +84,9 @@ TEST(FinDeCourse, LaisseLEntreeDUnLancementPlusRecent) {
 
 TEST(Envoyer, SansBackEndNEcritRien) {
   Banc banc;
-  envoyer(banc.supervision, {{"ordre", "passage"}});
-  EXPECT_FALSE(est_vivant(banc.supervision));
-  EXPECT_TRUE(banc.sorties->appels().empty());
+  envoyer(banc.moyens, {{"ordre", "passage"}});
+  EXPECT_FALSE(est_vivant(banc.moyens));
+  EXPECT_TRUE(banc.requetes->appels().empty());
 }
 
 // --- Stop ---------------------------------------------------------------------------
@@ -95,28 +95,28 @@ TEST(Arreter, SansBackEndTermineAussitot) {
   for (const bool enfant_fini : {false, true}) {
     Banc banc;
     const auto trace = enfant_fini ? brancher(banc, true) : nullptr;
-    arreter(banc.supervision);
+    arreter(banc.moyens);
     EXPECT_TRUE(banc.superviseur->arret_demande);
-    EXPECT_EQ(banc.sorties->appels(), Appels{"terminer"});
+    EXPECT_EQ(banc.requetes->appels(), Appels{"terminer"});
     if (trace) EXPECT_EQ(trace->lire(), "");
   }
 }
 
 TEST(Arreter, DemandeUneFoisDeQuitterPuisLaSurveillanceFinit) {
   Banc banc;
-  banc.supervision.delai_surveillance = std::chrono::milliseconds(20);
+  banc.moyens.delai_surveillance = std::chrono::milliseconds(20);
   const auto trace = brancher(banc, false);
 
-  arreter(banc.supervision);
-  arreter(banc.supervision);
+  arreter(banc.moyens);
+  arreter(banc.moyens);
   EXPECT_EQ(trace->lire(), "{\"ordre\":\"quitter\"}\n");
-  ASSERT_TRUE(banc.sorties->attendre_appel("quitter"));
-  EXPECT_EQ(banc.sorties->appels(), Appels{"quitter 0"});
+  ASSERT_TRUE(banc.requetes->attendre_appel("quitter"));
+  EXPECT_EQ(banc.requetes->appels(), Appels{"quitter 0"});
 }
 
 TEST(Arreter, LeDelaiDeSurveillanceEstDe270Secondes) {
   EXPECT_EQ(reglages_construction::DELAI_SURVEILLANCE, std::chrono::seconds(270));
-  EXPECT_EQ(Banc().supervision.delai_surveillance, reglages_construction::DELAI_SURVEILLANCE);
+  EXPECT_EQ(Banc().moyens.delai_surveillance, reglages_construction::DELAI_SURVEILLANCE);
 }
 
 // --- Page command "reessayer" -------------------------------------------------------
@@ -125,10 +125,10 @@ TEST(Reessayer, BackEndVivantRecoitLOrdreSansNouveauLancement) {
   auto processus = std::make_shared<test::ProcessusInterdit>();
   Banc banc(processus);
   const auto trace = brancher(banc, false);
-  reessayer(banc.supervision);
+  reessayer(banc.moyens);
   EXPECT_EQ(trace->lire(), "{\"ordre\":\"reessayer\"}\n");
   EXPECT_EQ(processus->demarrages, 0);
-  EXPECT_TRUE(banc.sorties->appels().empty());
+  EXPECT_TRUE(banc.requetes->appels().empty());
 }
 
 TEST(Reessayer, BackEndFiniRelance) {
@@ -137,10 +137,10 @@ TEST(Reessayer, BackEndFiniRelance) {
   banc.superviseur->python = "/bin/sh";
   banc.superviseur->donnees = testing::TempDir();
   const auto trace = brancher(banc, true);
-  reessayer(banc.supervision);
+  reessayer(banc.moyens);
   EXPECT_EQ(trace->lire(), "");
   EXPECT_EQ(processus->demarrages, 1);
-  EXPECT_EQ(banc.sorties->appels(), Appels{"montrer erreur | Le superviseur ne démarre pas : interdit"});
+  EXPECT_EQ(banc.requetes->appels(), Appels{"montrer erreur | Le superviseur ne démarre pas : interdit"});
 }
 
 // --- Environment --------------------------------------------------------------------

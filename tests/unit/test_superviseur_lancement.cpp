@@ -49,8 +49,8 @@ struct BancReel : test::Banc {
 
   // Waits for the reporter's first event and returns the report it carries.
   nlohmann::json rapport() {
-    EXPECT_TRUE(sorties->attendre_appel("maj_message {"));
-    for (const auto& appel : sorties->appels())
+    EXPECT_TRUE(requetes->attendre_appel("maj_message {"));
+    for (const auto& appel : requetes->appels())
       if (appel.starts_with("maj_message {")) return nlohmann::json::parse(appel.substr(12));
     return {};
   }
@@ -104,14 +104,14 @@ TEST(Lancer, DemarreLeBackEndAvecSaCommandeSonDossierEtSonEnvironnement) {
   banc.superviseur->python = interpreteur(banc.dossier, "1");
   ErreursCapturees erreurs(banc.dossier / "stderr");
 
-  lancer(banc.supervision);
+  lancer(banc.moyens);
   for (const auto& nom : secretes) ::unsetenv(nom.c_str());
   ::unsetenv("VANDREL_HOME");
   const auto rapport = banc.rapport();
-  envoyer(banc.supervision, {{"ordre", "reessayer"}});
-  ASSERT_TRUE(banc.sorties->attendre_appel("montrer erreur"));
+  envoyer(banc.moyens, {{"ordre", "reessayer"}});
+  ASSERT_TRUE(banc.requetes->attendre_appel("montrer erreur"));
 
-  const auto appels = banc.sorties->appels();
+  const auto appels = banc.requetes->appels();
   ASSERT_EQ(appels.size(), 4u);
   EXPECT_EQ(appels[0], ATTENTE);
   EXPECT_EQ(appels[2], "maj_message {\"ordre\":\"reessayer\"}\n");
@@ -134,37 +134,37 @@ TEST(Lancer, DemarreLeBackEndAvecSaCommandeSonDossierEtSonEnvironnement) {
   EXPECT_EQ(descripteurs["2"], "/dev/null");
   EXPECT_EQ(erreurs.rendre().find("flux-erreur-de-l-enfant"), std::string::npos);
 
-  EXPECT_FALSE(est_vivant(banc.supervision));
+  EXPECT_FALSE(est_vivant(banc.moyens));
   banc.superviseur->commandes.avec([](const auto& commandes) { EXPECT_EQ(commandes, nullptr); });
 }
 
 TEST(Lancer, BackEndTueParUnSignalSansCode) {
   BancReel banc;
   banc.superviseur->python = interpreteur(banc.dossier, "signal");
-  lancer(banc.supervision);
+  lancer(banc.moyens);
   banc.rapport();
-  envoyer(banc.supervision, {{"ordre", "passage"}});
-  ASSERT_TRUE(banc.sorties->attendre_appel("montrer erreur"));
-  EXPECT_EQ(banc.sorties->appels().back(), fin_avec_code("?"));
+  envoyer(banc.moyens, {{"ordre", "passage"}});
+  ASSERT_TRUE(banc.requetes->attendre_appel("montrer erreur"));
+  EXPECT_EQ(banc.requetes->appels().back(), fin_avec_code("?"));
 }
 
 TEST(Lancer, UnSecondLancementRemplaceLesEmplacements) {
   BancReel banc;
   banc.superviseur->python = interpreteur(banc.dossier, "2");
-  lancer(banc.supervision);
+  lancer(banc.moyens);
   banc.rapport();
   const auto premier = banc.superviseur->enfant.lire();
-  envoyer(banc.supervision, {{"ordre", "passage"}});
-  ASSERT_TRUE(banc.sorties->attendre_appel(fin_avec_code("2")));
+  envoyer(banc.moyens, {{"ordre", "passage"}});
+  ASSERT_TRUE(banc.requetes->attendre_appel(fin_avec_code("2")));
 
   banc.superviseur->python = interpreteur(banc.dossier, "3");
-  lancer(banc.supervision);
+  lancer(banc.moyens);
   EXPECT_NE(banc.superviseur->enfant.lire(), premier);
-  ASSERT_TRUE(banc.sorties->attendre_appel("maj_message {\"arguments\"", 2));
-  envoyer(banc.supervision, {{"ordre", "vm_demarrer"}});
-  ASSERT_TRUE(banc.sorties->attendre_appel(fin_avec_code("3")));
+  ASSERT_TRUE(banc.requetes->attendre_appel("maj_message {\"arguments\"", 2));
+  envoyer(banc.moyens, {{"ordre", "vm_demarrer"}});
+  ASSERT_TRUE(banc.requetes->attendre_appel(fin_avec_code("3")));
 
-  const auto appels = banc.sorties->appels();
+  const auto appels = banc.requetes->appels();
   EXPECT_EQ(std::ranges::count(appels, "maj_message {\"ordre\":\"passage\"}\n"), 1);
   EXPECT_EQ(std::ranges::count(appels, "maj_message {\"ordre\":\"vm_demarrer\"}\n"), 1);
   EXPECT_EQ(std::ranges::count(appels, ATTENTE), 2);
@@ -181,8 +181,8 @@ TEST_P(LancerSansPython, MontreQueLApplicationEstIncompleteSansRienDemarrer) {
   auto processus = std::make_shared<test::ProcessusInterdit>();
   test::Banc banc(processus);
   banc.superviseur->python = GetParam().python;
-  lancer(banc.supervision);
-  EXPECT_EQ(banc.sorties->appels(), Appels{"montrer erreur | " + GetParam().texte});
+  lancer(banc.moyens);
+  EXPECT_EQ(banc.requetes->appels(), Appels{"montrer erreur | " + GetParam().texte});
   EXPECT_EQ(processus->demarrages, 0);
   EXPECT_EQ(banc.superviseur->enfant.lire(), nullptr);
 }
@@ -200,8 +200,8 @@ TEST(Lancer, EchecDuDemarrageAvecLeTexteDuSysteme) {
   banc.superviseur->python = banc.dossier / "python3";
   std::ofstream(banc.superviseur->python) << "pas un programme\n";
   std::filesystem::permissions(banc.superviseur->python, std::filesystem::perms(0644));
-  lancer(banc.supervision);
-  EXPECT_EQ(banc.sorties->appels(), Appels{"montrer erreur | Le superviseur ne démarre pas : Permission denied"});
+  lancer(banc.moyens);
+  EXPECT_EQ(banc.requetes->appels(), Appels{"montrer erreur | Le superviseur ne démarre pas : Permission denied"});
   EXPECT_EQ(banc.superviseur->enfant.lire(), nullptr);
   banc.superviseur->commandes.avec([](const auto& commandes) { EXPECT_EQ(commandes, nullptr); });
 }

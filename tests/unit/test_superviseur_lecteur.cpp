@@ -2,7 +2,7 @@
 
 #include "commun/texte_utf8.h"
 #include "superviseur/lecteur.h"
-#include "superviseur/lignes.h"
+#include "superviseur/lignes_sortie.h"
 #include "doublures/superviseur.h"
 
 namespace ostrel {
@@ -18,9 +18,9 @@ const std::string FIN_SANS_CODE =
 // Runs the reader over an output cut into `morceaux` (no process behind it) and returns
 // the calls made before the end of the run, which is checked apart.
 Appels lire(Banc& banc, std::deque<std::string> morceaux, bool echec_a_la_fin = false) {
-  lecteur(banc.supervision,
+  lecteur(banc.moyens,
           Course{std::make_unique<test::SortieEcrite>(std::move(morceaux), echec_a_la_fin), nullptr, {}});
-  auto appels = banc.sorties->appels();
+  auto appels = banc.requetes->appels();
   EXPECT_FALSE(appels.empty());
   if (appels.empty()) return appels;
   EXPECT_EQ(appels.back(), banc.superviseur->arret_demande ? "terminer" : FIN_SANS_CODE);
@@ -122,7 +122,7 @@ TEST_P(Etat, CopieLeStatutEtRafraichitLePlateau) {
   banc.superviseur->vm.ecrire("Running");
   const auto& cas = GetParam();
   EXPECT_EQ(lire(banc, {cas.ligne}), Appels{"afficher_etat"});
-  EXPECT_EQ(banc.sorties->etats, std::vector{lire_etat(nlohmann::json::parse(cas.ligne))});
+  EXPECT_EQ(banc.requetes->etats, std::vector{lire_etat(nlohmann::json::parse(cas.ligne))});
   EXPECT_EQ(banc.superviseur->ia_id.lire(), cas.ia_id);
   EXPECT_EQ(banc.superviseur->ia_nom.lire(), cas.ia_nom);
   EXPECT_EQ(banc.superviseur->mode.lire(), cas.mode);
@@ -161,7 +161,7 @@ class RechargerAccueil : public testing::TestWithParam<CasRecharger> {};
 
 TEST_P(RechargerAccueil, SeulementSurLaRacineDuTableau) {
   Banc banc;
-  banc.sorties->adresse = GetParam().adresse;
+  banc.requetes->adresse = GetParam().adresse;
   EXPECT_EQ(lire(banc, {R"({"evenement":"recharger_accueil"})"}),
             GetParam().recharge ? Appels{"recharger_page"} : Appels{});
 }
@@ -213,8 +213,8 @@ TEST(Decoupage, LignesSansLimiteLuesParBlocsDe8192) {
     const std::string texte(longueur, 'x');
     auto sortie = std::make_unique<test::SortieEcrite>(std::deque<std::string>{message(texte) + "\n" + message("b")});
     const auto tailles = sortie->tailles_demandees;
-    lecteur(banc.supervision, Course{std::move(sortie), nullptr, {}});
-    EXPECT_EQ(banc.sorties->appels(), (Appels{"maj_message " + texte, "maj_message b", FIN_SANS_CODE}));
+    lecteur(banc.moyens, Course{std::move(sortie), nullptr, {}});
+    EXPECT_EQ(banc.requetes->appels(), (Appels{"maj_message " + texte, "maj_message b", FIN_SANS_CODE}));
     EXPECT_GT(tailles->size(), longueur / 8192);
     for (auto taille : *tailles) EXPECT_EQ(taille, 8192u);
   }

@@ -12,7 +12,7 @@
 #include "plateforme/micro.h"
 #include "plateforme/ouverture_connexion.h"
 #include "plateforme/ouvreur.h"
-#include "plateforme/plateau.h"
+#include "plateforme/icone_plateau.h"
 #include "plateforme/processus.h"
 
 namespace ostrel {

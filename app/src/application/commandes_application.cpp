@@ -18,9 +18,9 @@ plateforme::ReponseAppel etat_non_gere(std::string_view commande) {
 }
 
 plateforme::ReponseAppel commande_reessayer(Application& app, const nlohmann::json&) {
-  const auto& supervision = app.etats.supervision;
-  if (!supervision) return etat_non_gere("reessayer");
-  reessayer(*supervision);
+  const auto& moyens = app.etats.moyens;
+  if (!moyens) return etat_non_gere("reessayer");
+  reessayer(*moyens);
   return {};
 }
 
@@ -38,8 +38,8 @@ plateforme::ReponseAppel commande_dictee(Application& app, const nlohmann::json&
 
 }  // namespace
 
-Commandes commandes_application() {
-  Commandes commandes;
+CommandesPage commandes_application() {
+  CommandesPage commandes;
   commandes.ajouter("reessayer", {AUTORISATIONS_PRINCIPALE, {}, commande_reessayer});
   commandes.ajouter("dictee", {AUTORISATIONS_PRINCIPALE, {"message"}, commande_dictee});
   return commandes;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "application/commandes.h"
+#include "application/commandes_page.h"
 
 namespace ostrel {
 
 // The two page commands, "reessayer" and "dictee", with their grants.
-Commandes commandes_application();
+CommandesPage commandes_application();
 
 }  // namespace ostrel

@@ -7,7 +7,7 @@
 
 #include "application/chemins.h"
 #include "commun/configuration.h"
-#include "application/sorties_application.h"
+#include "application/requetes_application.h"
 #include "majs/preferences.h"
 #include "majs/verification.h"
 #include "navigation/navigation.h"
@@ -38,8 +38,8 @@ bool sur_fenetre(Application& app, plateforme::Fenetre& fenetre) {
   return false;
 }
 
-void sur_demande_sortie(Application& app) {
-  if (const auto& supervision = app.etats.supervision) arreter(*supervision);
+void sur_demande_arret(Application& app) {
+  if (const auto& moyens = app.etats.moyens) arreter(*moyens);
 }
 
 bool demande_demarrage_cache(const std::vector<std::string>& arguments) {
@@ -82,10 +82,10 @@ ActionsPlateau actions_plateau(Application& app, std::shared_ptr<const ServicesM
   return ActionsPlateau{
       .afficher_fenetre = [&app] { afficher_fenetre(app); },
       .naviguer = [&app](const std::string& adresse) { naviguer(app.coquille, adresse); },
-      .arreter = [&app] { sur_demande_sortie(app); },
+      .arreter = [&app] { sur_demande_arret(app); },
       .envoyer =
           [&app](const nlohmann::json& ordre) {
-            if (const auto& supervision = app.etats.supervision) envoyer(*supervision, ordre);
+            if (const auto& moyens = app.etats.moyens) envoyer(*moyens, ordre);
           },
       .rechercher_mises_a_jour = [majs] { lancer_verification(majs, true); },
       .basculer_automatique = [&app] { return basculer_automatique(app.dossiers); },
@@ -101,7 +101,7 @@ std::shared_ptr<const ServicesMaj> services_majs(Application& app, MajEnAttente&
       .verifier_signature = verification_minisign(app.reglages.cle_publique_maj),
       .dossiers = app.dossiers,
       .maj_en_attente = maj_en_attente,
-      .arreter = [&app] { sur_demande_sortie(app); },
+      .arreter = [&app] { sur_demande_arret(app); },
       .url_manifeste = app.reglages.url_manifeste,
       .version_actuelle = std::string(configuration::VERSION),
   });
@@ -134,14 +134,14 @@ std::optional<std::string> preparer(Application& app, const std::vector<std::str
                                       ouverture_inscrite(app.ouverture_connexion), lire_automatique(app.dossiers));
     app.etats.plateau = plateau;
 
-    auto supervision = std::make_shared<Supervision>(Supervision{
+    auto moyens = std::make_shared<MoyensSuperviseur>(MoyensSuperviseur{
         .superviseur = superviseur,
         .processus = app.processus,
-        .sorties = std::make_shared<SortiesApplication>(app, superviseur, plateau, maj_en_attente),
+        .requetes = std::make_shared<RequetesApplication>(app, superviseur, plateau, maj_en_attente),
         .delai_surveillance = app.reglages.delai_surveillance,
     });
-    app.etats.supervision = supervision;
-    lancer(*supervision);
+    app.etats.moyens = moyens;
+    lancer(*moyens);
 
     std::thread([&app, majs] {
       // Off the UI thread: what earlier installs left behind goes before the first check.

@@ -22,7 +22,7 @@ void sur_lien(Application& app, const std::vector<std::string>& adresses);
 bool sur_fenetre(Application& app, plateforme::Fenetre& fenetre);
 
 // The system asked the application to exit without a status: the orderly stop.
-void sur_demande_sortie(Application& app);
+void sur_demande_arret(Application& app);
 
 // Exact, case-sensitive "--cache" among the arguments.
 bool demande_demarrage_cache(const std::vector<std::string>& arguments);

@@ -5,7 +5,7 @@
 #include "majs/terminer.h"
 #include "plateau/plateau.h"
 #include "superviseur/superviseur.h"
-#include "superviseur/supervision.h"
+#include "superviseur/moyens.h"
 
 namespace ostrel {
 
@@ -13,7 +13,7 @@ namespace ostrel {
 // event that reads them exists, and never replaced afterwards: null only until then.
 struct Etats {
   std::shared_ptr<Superviseur> superviseur;
-  std::shared_ptr<Supervision> supervision;
+  std::shared_ptr<MoyensSuperviseur> moyens;
   std::shared_ptr<Plateau> plateau;
   std::shared_ptr<MajEnAttente> maj_en_attente;
 };

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dictee/echantillons.h"
-#include "dictee/micro.h"
+#include "dictee/capture.h"
 #include "dictee/obtention_modele.h"
 #include "dictee/transcription.h"
 #include "commun/configuration.h"

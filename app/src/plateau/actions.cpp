@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "navigation/navigation.h"
-#include "plateau/lignes.h"
+#include "plateau/libelles.h"
 #include "plateau/plateau.h"
 
 namespace ostrel {

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "plateforme/ouverture_connexion.h"
-#include "plateforme/plateau.h"
+#include "plateforme/icone_plateau.h"
 #include "superviseur/superviseur.h"
 
 namespace ostrel {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "plateau/actions.h"
-#include "plateforme/plateau.h"
+#include "plateforme/icone_plateau.h"
 #include "superviseur/superviseur.h"
 
 namespace ostrel {

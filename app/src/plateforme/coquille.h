@@ -43,7 +43,7 @@ struct GestionnairesApplication {
   // Close request of a window; true lets it close, false keeps it open.
   std::function<bool(Fenetre&)> sur_fermeture;
   // The system asked the application to exit without giving a status.
-  std::function<void()> sur_demande_sortie;
+  std::function<void()> sur_demande_arret;
   // A page called a command through the invoke bridge (UI thread).
   std::function<ReponseAppel(const AppelPage&)> sur_appel;
 };

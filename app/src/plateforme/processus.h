@@ -17,7 +17,7 @@ namespace ostrel::plateforme {
 // Environment variables as (name, value) pairs, in the order the system lists them.
 using Environnement = std::vector<std::pair<std::string, std::string>>;
 
-struct CommandeProcessus {
+struct LancementProcessus {
   // A relative path is taken from the current folder of this process.
   std::filesystem::path programme;
   // After the program itself.
@@ -71,7 +71,7 @@ class Processus {
   // The environment of this process, to build a child's from.
   virtual Environnement environnement() const = 0;
   // The started process, or the system's text for why it could not start.
-  virtual std::variant<ProcessusDemarre, std::string> demarrer(const CommandeProcessus& commande) = 0;
+  virtual std::variant<ProcessusDemarre, std::string> demarrer(const LancementProcessus& commande) = 0;
 };
 
 }  // namespace ostrel::plateforme

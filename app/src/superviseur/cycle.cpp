@@ -6,8 +6,8 @@
 
 namespace ostrel {
 
-void fin_de_course(const Supervision& supervision, Course& course) {
-  Superviseur& superviseur = *supervision.superviseur;
+void fin_de_course(const MoyensSuperviseur& moyens, Course& course) {
+  Superviseur& superviseur = *moyens.superviseur;
   // This run's own process, which a later launch may already have replaced in `enfant`.
   // No lock is held while waiting, so est_vivant and arreter stay responsive.
   const auto code = course.enfant ? course.enfant->attendre() : std::nullopt;
@@ -16,35 +16,35 @@ void fin_de_course(const Supervision& supervision, Course& course) {
   });
 
   if (superviseur.arret_demande) {
-    supervision.sorties->terminer();
+    moyens.requetes->terminer();
     return;
   }
   superviseur.pret.exchange(false);
-  supervision.sorties->montrer("erreur",
+  moyens.requetes->montrer("erreur",
                                "Le superviseur de l'application s'est arrêté (code " +
                                    (code ? std::to_string(*code) : "?") +
                                    "). Réessaie, ou réinstalle l'application si cela persiste.",
                                std::nullopt);
 }
 
-void arreter(const Supervision& supervision) {
-  if (supervision.superviseur->arret_demande.exchange(true)) return;
-  if (!est_vivant(supervision)) {
-    supervision.sorties->terminer();
+void arreter(const MoyensSuperviseur& moyens) {
+  if (moyens.superviseur->arret_demande.exchange(true)) return;
+  if (!est_vivant(moyens)) {
+    moyens.requetes->terminer();
     return;
   }
-  envoyer(supervision, {{"ordre", "quitter"}});
-  std::thread([supervision] {
-    std::this_thread::sleep_for(supervision.delai_surveillance);
-    supervision.sorties->quitter(0);
+  envoyer(moyens, {{"ordre", "quitter"}});
+  std::thread([moyens] {
+    std::this_thread::sleep_for(moyens.delai_surveillance);
+    moyens.requetes->quitter(0);
   }).detach();
 }
 
-void reessayer(const Supervision& supervision) {
-  if (est_vivant(supervision))
-    envoyer(supervision, {{"ordre", "reessayer"}});
+void reessayer(const MoyensSuperviseur& moyens) {
+  if (est_vivant(moyens))
+    envoyer(moyens, {{"ordre", "reessayer"}});
   else
-    lancer(supervision);
+    lancer(moyens);
 }
 
 }  // namespace ostrel

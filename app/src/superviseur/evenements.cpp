@@ -10,77 +10,77 @@ namespace {
 
 using json = nlohmann::json;
 
-void etat(const Supervision& supervision, const json& evenement) {
-  Superviseur& superviseur = *supervision.superviseur;
+void etat(const MoyensSuperviseur& moyens, const json& evenement) {
+  Superviseur& superviseur = *moyens.superviseur;
   const EvenementEtat lu = lire_etat(evenement);
   if (lu.ia_id && !lu.ia_id->empty()) superviseur.ia_id.ecrire(*lu.ia_id);
   if (lu.ia_nom && !lu.ia_nom->empty()) superviseur.ia_nom.ecrire(*lu.ia_nom);
   if (lu.mode) superviseur.mode.ecrire(*lu.mode);
   superviseur.vm.ecrire(lu.vm);
-  supervision.sorties->afficher_etat(lu);
+  moyens.requetes->afficher_etat(lu);
 }
 
-void occupe(const Supervision& supervision, const json& evenement) {
+void occupe(const MoyensSuperviseur& moyens, const json& evenement) {
   const auto titre = membre_texte(evenement, "titre");
-  supervision.superviseur->en_cours.ecrire(titre);
-  supervision.sorties->maj_en_cours(titre, std::nullopt);
+  moyens.superviseur->en_cours.ecrire(titre);
+  moyens.requetes->maj_en_cours(titre, std::nullopt);
 }
 
-void etape(const Supervision& supervision, const json& evenement) {
+void etape(const MoyensSuperviseur& moyens, const json& evenement) {
   // The title is read and the line updated under the one lock, so a concurrent "occupe"
   // cannot slip in between.
-  supervision.superviseur->en_cours.avec([&](const std::optional<std::string>& titre) {
-    supervision.sorties->maj_en_cours(titre, membre_texte(evenement, "texte"));
+  moyens.superviseur->en_cours.avec([&](const std::optional<std::string>& titre) {
+    moyens.requetes->maj_en_cours(titre, membre_texte(evenement, "texte"));
   });
 }
 
-void message(const Supervision& supervision, const json& evenement) {
-  if (supervision.superviseur->arret_demande) return;
-  supervision.sorties->maj_message(membre_texte(evenement, "texte").value_or(""));
+void message(const MoyensSuperviseur& moyens, const json& evenement) {
+  if (moyens.superviseur->arret_demande) return;
+  moyens.requetes->maj_message(membre_texte(evenement, "texte").value_or(""));
 }
 
-void tableau(const Supervision& supervision, const json& evenement) {
-  Superviseur& superviseur = *supervision.superviseur;
+void tableau(const MoyensSuperviseur& moyens, const json& evenement) {
+  Superviseur& superviseur = *moyens.superviseur;
   if (membre_drapeau(evenement, "pret")) {
     superviseur.pret.exchange(true);
-    supervision.sorties->naviguer(membre_texte(evenement, "entree").value_or(adresse_tableau(superviseur.port)));
+    moyens.requetes->naviguer(membre_texte(evenement, "entree").value_or(adresse_tableau(superviseur.port)));
   } else {
     superviseur.pret.exchange(false);
-    supervision.sorties->montrer(
+    moyens.requetes->montrer(
         "erreur", membre_texte(evenement, "erreur").value_or("Le tableau de bord ne répond pas."),
         std::nullopt);
   }
 }
 
-void page(const Supervision& supervision, const json& evenement) {
+void page(const MoyensSuperviseur& moyens, const json& evenement) {
   const auto chemin = membre_texte(evenement, "page");
-  if (!supervision.superviseur->pret || !chemin) return;
-  supervision.sorties->naviguer(adresse_tableau(supervision.superviseur->port) + *chemin);
+  if (!moyens.superviseur->pret || !chemin) return;
+  moyens.requetes->naviguer(adresse_tableau(moyens.superviseur->port) + *chemin);
 }
 
-void arret(const Supervision& supervision, const json& evenement) {
-  supervision.sorties->afficher_fenetre();
-  supervision.sorties->montrer(
+void arret(const MoyensSuperviseur& moyens, const json& evenement) {
+  moyens.requetes->afficher_fenetre();
+  moyens.requetes->montrer(
       "arret", "Arrêt de la machine virtuelle…",
       membre_drapeau(evenement, "passage_interrompu")
           ? "Le passage en cours est interrompu : il reprendra au prochain lancement."
           : "Cela prend quelques secondes, deux minutes au plus.");
 }
 
-void fin(const Supervision& supervision, const json&) {
-  if (supervision.superviseur->arret_demande) supervision.sorties->terminer();
+void fin(const MoyensSuperviseur& moyens, const json&) {
+  if (moyens.superviseur->arret_demande) moyens.requetes->terminer();
 }
 
-void recharger_accueil(const Supervision& supervision, const json&) {
-  const auto adresse = supervision.sorties->adresse_affichee();
+void recharger_accueil(const MoyensSuperviseur& moyens, const json&) {
+  const auto adresse = moyens.requetes->adresse_affichee();
   if (!adresse || !est_tableau(*adresse)) return;
   const auto url = analyser_url(*adresse);
-  if (url && url->chemin == "/") supervision.sorties->recharger_page();
+  if (url && url->chemin == "/") moyens.requetes->recharger_page();
 }
 
 struct Genre {
   std::string_view nom;
-  void (*traiter)(const Supervision&, const json&);
+  void (*traiter)(const MoyensSuperviseur&, const json&);
 };
 
 constexpr Genre GENRES[]{
@@ -91,14 +91,14 @@ constexpr Genre GENRES[]{
 
 }  // namespace
 
-void traiter_ligne(const Supervision& supervision, std::string_view ligne) {
+void traiter_ligne(const MoyensSuperviseur& moyens, std::string_view ligne) {
   // The JSON reader would skip a leading byte order mark, which is not JSON.
   if (ligne.starts_with("\xEF\xBB\xBF")) return;
   const json evenement = lire_evenement(ligne);
   const auto genre = membre_texte(evenement, "evenement");
   if (!genre) return;
   for (const auto& connu : GENRES)
-    if (connu.nom == *genre) return connu.traiter(supervision, evenement);
+    if (connu.nom == *genre) return connu.traiter(moyens, evenement);
 }
 
 }  // namespace ostrel

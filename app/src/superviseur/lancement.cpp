@@ -47,14 +47,14 @@ plateforme::Environnement environnement_enfant(plateforme::Environnement herite,
   return herite;
 }
 
-void lancer(const Supervision& supervision) {
-  Superviseur& superviseur = *supervision.superviseur;
-  SortiesSuperviseur& sorties = *supervision.sorties;
+void lancer(const MoyensSuperviseur& moyens) {
+  Superviseur& superviseur = *moyens.superviseur;
+  RequetesSuperviseur& requetes = *moyens.requetes;
 
   std::error_code erreur;
   const auto etat = std::filesystem::status(superviseur.python, erreur);
   if (erreur || etat.type() == std::filesystem::file_type::not_found) {
-    sorties.montrer("erreur",
+    requetes.montrer("erreur",
                     "Python embarqué introuvable : " + superviseur.python.string() +
                         ". L'application est incomplète : réinstalle-la.",
                     std::nullopt);
@@ -62,16 +62,16 @@ void lancer(const Supervision& supervision) {
   }
   std::filesystem::create_directories(superviseur.donnees, erreur);
 
-  plateforme::CommandeProcessus commande{
+  plateforme::LancementProcessus commande{
       .programme = superviseur.python,
       .arguments = {"-m", "vandrel", "superviseur", "--hote", "127.0.0.1", "--port",
                     std::to_string(superviseur.port)},
       .dossier = superviseur.donnees,
-      .environnement = environnement_enfant(supervision.processus->environnement(), superviseur),
+      .environnement = environnement_enfant(moyens.processus->environnement(), superviseur),
   };
-  auto demarrage = supervision.processus->demarrer(commande);
+  auto demarrage = moyens.processus->demarrer(commande);
   if (auto* echec = std::get_if<std::string>(&demarrage)) {
-    sorties.montrer("erreur", "Le superviseur ne démarre pas : " + *echec, std::nullopt);
+    requetes.montrer("erreur", "Le superviseur ne démarre pas : " + *echec, std::nullopt);
     return;
   }
   auto& demarre = std::get<plateforme::ProcessusDemarre>(demarrage);
@@ -81,18 +81,18 @@ void lancer(const Supervision& supervision) {
   superviseur.commandes.ecrire(std::move(commandes));
   superviseur.enfant.ecrire(std::move(demarre.enfant));
 
-  sorties.montrer("attente", "Démarrage du tableau de bord…", std::nullopt);
+  requetes.montrer("attente", "Démarrage du tableau de bord…", std::nullopt);
   // std::system_error when no thread can be made: uncaught, it ends the program.
-  std::thread(lecteur, supervision, std::move(course)).detach();
+  std::thread(lecteur, moyens, std::move(course)).detach();
 }
 
-bool est_vivant(const Supervision& supervision) {
-  return supervision.superviseur->enfant.avec(
+bool est_vivant(const MoyensSuperviseur& moyens) {
+  return moyens.superviseur->enfant.avec(
       [](const auto& enfant) { return enfant && !enfant->termine(); });
 }
 
-void envoyer(const Supervision& supervision, const nlohmann::json& ordre) {
-  supervision.superviseur->commandes.avec([&](const auto& commandes) {
+void envoyer(const MoyensSuperviseur& moyens, const nlohmann::json& ordre) {
+  moyens.superviseur->commandes.avec([&](const auto& commandes) {
     if (commandes) commandes->ecrire(ordre.dump() + "\n");
   });
 }

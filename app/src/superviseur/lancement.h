@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "plateforme/processus.h"
-#include "superviseur/supervision.h"
+#include "superviseur/moyens.h"
 
 namespace ostrel {
 
@@ -13,12 +13,12 @@ plateforme::Environnement environnement_enfant(plateforme::Environnement herite,
                                                const Superviseur& superviseur);
 
 // Starts the back end and its reader thread; problems are shown on the shell page.
-void lancer(const Supervision& supervision);
+void lancer(const MoyensSuperviseur& moyens);
 
 // A back end is in the slot and has not ended.
-bool est_vivant(const Supervision& supervision);
+bool est_vivant(const MoyensSuperviseur& moyens);
 
 // Writes the order as one compact JSON line to the back end's input, if there is one.
-void envoyer(const Supervision& supervision, const nlohmann::json& ordre);
+void envoyer(const MoyensSuperviseur& moyens, const nlohmann::json& ordre);
 
 }  // namespace ostrel

@@ -4,7 +4,7 @@
 
 #include "superviseur/cycle.h"
 #include "superviseur/evenements.h"
-#include "superviseur/lignes.h"
+#include "superviseur/lignes_sortie.h"
 
 namespace ostrel {
 
@@ -21,14 +21,14 @@ void ecarter_la_suite(plateforme::SortieProcessus& sortie) {
 
 }  // namespace
 
-void lecteur(Supervision supervision, Course course) {
+void lecteur(MoyensSuperviseur moyens, Course course) {
   {
     LignesSortie lignes(*course.sortie);
-    while (auto ligne = lignes.suivante()) traiter_ligne(supervision, *ligne);
+    while (auto ligne = lignes.suivante()) traiter_ligne(moyens, *ligne);
   }
   ecarter_la_suite(*course.sortie);
   course.sortie.reset();
-  fin_de_course(supervision, course);
+  fin_de_course(moyens, course);
 }
 
 }  // namespace ostrel

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "plateforme/processus.h"
-#include "superviseur/supervision.h"
+#include "superviseur/moyens.h"
 
 namespace ostrel {
 
@@ -19,6 +19,6 @@ struct Course {
 
 // Body of the reader thread: handles the back end's events until its output ends, then
 // runs the end of the run.
-void lecteur(Supervision supervision, Course course);
+void lecteur(MoyensSuperviseur moyens, Course course);
 
 }  // namespace ostrel

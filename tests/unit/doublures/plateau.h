@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "plateau/plateau.h"
-#include "plateforme/plateau.h"
+#include "plateforme/icone_plateau.h"
 
 namespace ostrel::test {
 

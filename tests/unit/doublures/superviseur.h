@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "superviseur/supervision.h"
+#include "superviseur/moyens.h"
 
 namespace ostrel::test {
 
-class SortiesEnregistrees final : public SortiesSuperviseur {
+class RequetesEnregistrees final : public RequetesSuperviseur {
  public:
   void montrer(const std::string& ecran, const std::string& texte,
                const std::optional<std::string>& note) override {
@@ -144,7 +144,7 @@ class ProcessusInterdit final : public plateforme::Processus {
  public:
   plateforme::Environnement environnement() const override { return {}; }
   std::variant<plateforme::ProcessusDemarre, std::string> demarrer(
-      const plateforme::CommandeProcessus&) override {
+      const plateforme::LancementProcessus&) override {
     ++demarrages;
     return std::string("interdit");
   }
@@ -153,11 +153,11 @@ class ProcessusInterdit final : public plateforme::Processus {
 
 struct Banc {
   std::shared_ptr<Superviseur> superviseur = std::make_shared<Superviseur>();
-  std::shared_ptr<SortiesEnregistrees> sorties = std::make_shared<SortiesEnregistrees>();
-  Supervision supervision;
+  std::shared_ptr<RequetesEnregistrees> requetes = std::make_shared<RequetesEnregistrees>();
+  MoyensSuperviseur moyens;
 
   explicit Banc(std::shared_ptr<plateforme::Processus> processus = std::make_shared<ProcessusInterdit>())
-      : supervision{superviseur, std::move(processus), sorties} {
+      : moyens{superviseur, std::move(processus), requetes} {
     superviseur->port = 8775;
   }
 };

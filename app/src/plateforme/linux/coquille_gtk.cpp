@@ -197,7 +197,7 @@ void CoquilleGtk::demarrer_application() {
         signal,
         +[](gpointer soi) -> gboolean {
           auto* coquille = static_cast<CoquilleGtk*>(soi);
-          if (coquille->gestionnaires_.sur_demande_sortie) coquille->gestionnaires_.sur_demande_sortie();
+          if (coquille->gestionnaires_.sur_demande_arret) coquille->gestionnaires_.sur_demande_arret();
           return G_SOURCE_CONTINUE;
         },
         this);

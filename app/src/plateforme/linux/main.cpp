@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
       .micro = micro,
       .processus = std::make_shared<plateforme_linux::ProcessusLinux>(),
   };
-  const Commandes commandes = commandes_application();
+  const CommandesPage commandes = commandes_application();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
 
   plateforme::GestionnairesApplication gestionnaires;
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
   };
   gestionnaires.sur_instance = [&] { sur_instance(app); };
   gestionnaires.sur_fermeture = [&](plateforme::Fenetre& fenetre) { return sur_fenetre(app, fenetre); };
-  gestionnaires.sur_demande_sortie = [&] { sur_demande_sortie(app); };
+  gestionnaires.sur_demande_arret = [&] { sur_demande_arret(app); };
   gestionnaires.sur_appel = [&](const plateforme::AppelPage& appel) { return traiter_appel(app, commandes, appel); };
 
   const int statut = coquille.executer(std::move(gestionnaires));

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "plateforme/plateau.h"
+#include "plateforme/icone_plateau.h"
 
 typedef struct _GtkMenu GtkMenu;
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "plateforme/plateau.h"
+#include "plateforme/icone_plateau.h"
 
 typedef struct _DbusmenuServer DbusmenuServer;
 typedef struct _DbusmenuMenuitem DbusmenuMenuitem;

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "plateforme/plateau.h"
+#include "plateforme/icone_plateau.h"
 
 typedef struct _GdkPixbuf GdkPixbuf;
 typedef struct _GtkMenu GtkMenu;

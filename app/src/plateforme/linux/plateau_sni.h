@@ -7,7 +7,7 @@
 #include <gio/gio.h>
 
 #include "plateforme/linux/possession_glib.h"
-#include "plateforme/plateau.h"
+#include "plateforme/icone_plateau.h"
 
 namespace ostrel::plateforme_linux {
 

@@ -157,7 +157,7 @@ plateforme::Environnement ProcessusLinux::environnement() const {
 }
 
 std::variant<plateforme::ProcessusDemarre, std::string> ProcessusLinux::demarrer(
-    const plateforme::CommandeProcessus& commande) {
+    const plateforme::LancementProcessus& commande) {
   // Close-on-exec from the start: a child spawned meanwhile by another thread must not
   // inherit these ends, or this child would never see the end of its input.
   int entree[2];

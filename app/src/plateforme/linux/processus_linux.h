@@ -9,7 +9,7 @@ class ProcessusLinux final : public plateforme::Processus {
  public:
   plateforme::Environnement environnement() const override;
   std::variant<plateforme::ProcessusDemarre, std::string> demarrer(
-      const plateforme::CommandeProcessus& commande) override;
+      const plateforme::LancementProcessus& commande) override;
 };
 
 }  // namespace ostrel::plateforme_linux

@@ -1,4 +1,4 @@
-#include "superviseur/lignes.h"
+#include "superviseur/lignes_sortie.h"
 
 #include "commun/texte_utf8.h"
 

@@ -38,7 +38,7 @@ struct Autorisation {
 using GestionnaireCommande =
     std::function<plateforme::ReponseAppel(Application& app, const nlohmann::json& arguments)>;
 
-struct Commande {
+struct CommandePage {
   std::vector<Autorisation> autorisations;
   // Keys the argument object must hold before the handler runs.
   std::vector<std::string> cles_requises;
@@ -46,19 +46,19 @@ struct Commande {
 };
 
 // The page commands the invoke bridge can reach, by exact (case-sensitive) name.
-class Commandes {
+class CommandesPage {
  public:
-  void ajouter(std::string nom, Commande commande);
-  const Commande* trouver(std::string_view nom) const;
+  void ajouter(std::string nom, CommandePage commande);
+  const CommandePage* trouver(std::string_view nom) const;
 
  private:
-  std::map<std::string, Commande, std::less<>> commandes_;
+  std::map<std::string, CommandePage, std::less<>> commandes_;
 };
 
 // Checks the call against the command's grants, then runs it. Refusals carry the texts
 // "Command <name> not found", "Command <name> not allowed by ACL" and
 // "command <name> missing required key <key>". Empty arguments text means no arguments.
-plateforme::ReponseAppel traiter_appel(Application& app, const Commandes& commandes,
+plateforme::ReponseAppel traiter_appel(Application& app, const CommandesPage& commandes,
                                        const plateforme::AppelPage& appel);
 
 }  // namespace ostrel

@@ -1,4 +1,4 @@
-#include "application/commandes.h"
+#include "application/commandes_page.h"
 
 #include <algorithm>
 
@@ -24,19 +24,19 @@ bool autorise(const Autorisation& autorisation, const plateforme::AppelPage& app
 
 }  // namespace
 
-void Commandes::ajouter(std::string nom, Commande commande) {
+void CommandesPage::ajouter(std::string nom, CommandePage commande) {
   commandes_.insert_or_assign(std::move(nom), std::move(commande));
 }
 
-const Commande* Commandes::trouver(std::string_view nom) const {
+const CommandePage* CommandesPage::trouver(std::string_view nom) const {
   const auto it = commandes_.find(nom);
   return it == commandes_.end() ? nullptr : &it->second;
 }
 
-plateforme::ReponseAppel traiter_appel(Application& app, const Commandes& commandes,
+plateforme::ReponseAppel traiter_appel(Application& app, const CommandesPage& commandes,
                                        const plateforme::AppelPage& appel) {
   const std::string& nom = appel.commande;
-  const Commande* commande = commandes.trouver(nom);
+  const CommandePage* commande = commandes.trouver(nom);
   if (commande == nullptr) return echec("Command " + nom + " not found");
   const auto& autorisations = commande->autorisations;
   if (std::none_of(autorisations.begin(), autorisations.end(),

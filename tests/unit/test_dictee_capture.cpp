@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "dictee/micro.h"
+#include "dictee/capture.h"
 #include "doublures/plateforme.h"
 
 namespace ostrel {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "plateau/lignes.h"
+#include "plateau/libelles.h"
 #include "commun/membres.h"
 #include "doublures/plateau.h"
 

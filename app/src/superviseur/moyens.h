@@ -16,9 +16,9 @@ namespace ostrel {
 
 // What the supervisor asks of the window, the tray and the application. Called from the
 // reader and watchdog threads as well as the caller's; requests are fire-and-forget.
-class SortiesSuperviseur {
+class RequetesSuperviseur {
  public:
-  virtual ~SortiesSuperviseur() = default;
+  virtual ~RequetesSuperviseur() = default;
   // A screen of the shell page ("attente", "erreur", "arret").
   virtual void montrer(const std::string& ecran, const std::string& texte,
                        const std::optional<std::string>& note) = 0;
@@ -45,10 +45,10 @@ class SortiesSuperviseur {
 
 // What the supervisor's operations work on; a small value copied into the threads they
 // start, which keeps everything alive for as long as those threads run.
-struct Supervision {
+struct MoyensSuperviseur {
   std::shared_ptr<Superviseur> superviseur;
   std::shared_ptr<plateforme::Processus> processus;
-  std::shared_ptr<SortiesSuperviseur> sorties;
+  std::shared_ptr<RequetesSuperviseur> requetes;
   std::chrono::milliseconds delai_surveillance = reglages_construction::DELAI_SURVEILLANCE;
 };
 

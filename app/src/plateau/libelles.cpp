@@ -1,4 +1,4 @@
-#include "plateau/lignes.h"
+#include "plateau/libelles.h"
 
 #include <utility>
 

@@ -5,14 +5,14 @@
 #include "application/application.h"
 #include "majs/terminer.h"
 #include "plateau/plateau.h"
-#include "superviseur/supervision.h"
+#include "superviseur/moyens.h"
 
 namespace ostrel {
 
 // The supervisor's requests, served by the window, the shell page and the tray.
-class SortiesApplication final : public SortiesSuperviseur {
+class RequetesApplication final : public RequetesSuperviseur {
  public:
-  SortiesApplication(Application& app, std::shared_ptr<Superviseur> superviseur, std::shared_ptr<Plateau> plateau,
+  RequetesApplication(Application& app, std::shared_ptr<Superviseur> superviseur, std::shared_ptr<Plateau> plateau,
                      std::shared_ptr<MajEnAttente> maj_en_attente);
 
   void montrer(const std::string& ecran, const std::string& texte, const std::optional<std::string>& note) override;

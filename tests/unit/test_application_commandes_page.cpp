@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "doublures/plateforme.h"
-#include "application/commandes.h"
+#include "application/commandes_page.h"
 #include "commun/configuration.h"
 
 namespace ostrel {
@@ -31,7 +31,7 @@ class AppelsDePage : public testing::Test {
   }
 
   test::FausseApplication f_;
-  Commandes commandes_;
+  CommandesPage commandes_;
   std::vector<nlohmann::json> recus_;
 };
 

@@ -1,4 +1,4 @@
-#include "dictee/micro.h"
+#include "dictee/capture.h"
 
 #include <cstdio>
 #include <type_traits>
