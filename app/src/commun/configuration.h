@@ -7,12 +7,12 @@
 
 namespace ostrel::configuration {
 
-// Identity of the application, fixed at build time.
-inline constexpr std::string_view NOM_PRODUIT = "Ostrel";
+// Identity of the application, fixed at build time; C strings, as system interfaces take them.
+inline constexpr char NOM_PRODUIT[] = "Ostrel";
 inline constexpr std::string_view VERSION = reglages_construction::VERSION;
-inline constexpr std::string_view IDENTIFIANT = "app.zorvane.ostrel";
-inline constexpr std::string_view DESCRIPTION = "Ostrel, recherche d'emploi";
-inline constexpr std::string_view NOM_PROGRAMME = "ostrel";
+inline constexpr char IDENTIFIANT[] = "app.zorvane.ostrel";
+inline constexpr char DESCRIPTION[] = "Ostrel, recherche d'emploi";
+inline constexpr char NOM_PROGRAMME[] = "ostrel";
 
 // URL schemes that open or raise the program.
 inline constexpr std::array<std::string_view, 1> SCHEMAS_LIENS{"ostrel"};

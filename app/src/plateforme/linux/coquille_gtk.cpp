@@ -1,3 +1,4 @@
+#include "commun/configuration.h"
 #include "plateforme/linux/coquille_gtk.h"
 
 #include <glib-unix.h>
@@ -172,7 +173,7 @@ WebKitWebContext* CoquilleGtk::contexte_web() {
         contexte_, "automation-started",
         G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer soi) {
           WebKitApplicationInfo* info = webkit_application_info_new();
-          webkit_application_info_set_name(info, "ostrel");
+          webkit_application_info_set_name(info, configuration::NOM_PROGRAMME);
           webkit_automation_session_set_application_info(session, info);
           webkit_application_info_unref(info);
           g_signal_connect(session, "create-web-view",

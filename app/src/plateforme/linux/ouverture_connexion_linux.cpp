@@ -65,9 +65,9 @@ std::optional<std::string> OuvertureConnexionLinux::inscrire() {
   Cles cles(g_key_file_new());
   const char* groupe = G_KEY_FILE_DESKTOP_GROUP;
   g_key_file_set_string(cles.get(), groupe, G_KEY_FILE_DESKTOP_KEY_TYPE, G_KEY_FILE_DESKTOP_TYPE_APPLICATION);
-  g_key_file_set_string(cles.get(), groupe, G_KEY_FILE_DESKTOP_KEY_NAME, std::string(configuration::NOM_PRODUIT).c_str());
+  g_key_file_set_string(cles.get(), groupe, G_KEY_FILE_DESKTOP_KEY_NAME, configuration::NOM_PRODUIT);
   g_key_file_set_string(cles.get(), groupe, G_KEY_FILE_DESKTOP_KEY_EXEC, commande.c_str());
-  g_key_file_set_string(cles.get(), groupe, G_KEY_FILE_DESKTOP_KEY_ICON, std::string(configuration::IDENTIFIANT).c_str());
+  g_key_file_set_string(cles.get(), groupe, G_KEY_FILE_DESKTOP_KEY_ICON, configuration::IDENTIFIANT);
   g_key_file_set_boolean(cles.get(), groupe, "X-GNOME-Autostart-enabled", TRUE);
   gsize taille = 0;
   g_autofree gchar* contenu = g_key_file_to_data(cles.get(), &taille, nullptr);

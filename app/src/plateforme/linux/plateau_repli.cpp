@@ -1,3 +1,4 @@
+#include "commun/configuration.h"
 #include "plateforme/linux/plateau_repli.h"
 
 #include <gtk/gtk.h>
@@ -57,7 +58,7 @@ IconeRepli::IconeRepli(GdkPixbuf* icone, GtkMenu* menu, std::function<void(const
       menu_(GTK_MENU(g_object_ref(menu))),
       sur_icone_(std::move(sur_icone)) {
   gtk_status_icon_set_visible(icone_, FALSE);
-  gtk_status_icon_set_title(icone_, "Ostrel");
+  gtk_status_icon_set_title(icone_, configuration::NOM_PRODUIT);
   g_signal_connect(icone_, "button-press-event", G_CALLBACK(bouton), &sur_icone_);
   g_signal_connect(icone_, "button-release-event", G_CALLBACK(bouton), &sur_icone_);
   // Raised during the button press, which the popup then takes as its trigger event.

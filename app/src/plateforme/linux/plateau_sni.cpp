@@ -1,3 +1,4 @@
+#include "commun/configuration.h"
 #include "plateforme/linux/plateau_sni.h"
 
 #include <gio/gio.h>
@@ -169,8 +170,8 @@ void ElementSni::appel_methode(const char* methode, GVariant* parametres) {
 GVariant* ElementSni::propriete(const char* nom) const {
   const auto egal = [nom](const char* autre) { return std::strcmp(nom, autre) == 0; };
   if (egal("Category")) return g_variant_new_string("ApplicationStatus");
-  if (egal("Id") || egal("IconName")) return g_variant_new_string("app.zorvane.ostrel");
-  if (egal("Title")) return g_variant_new_string("Ostrel");
+  if (egal("Id") || egal("IconName")) return g_variant_new_string(configuration::IDENTIFIANT);
+  if (egal("Title")) return g_variant_new_string(configuration::NOM_PRODUIT);
   if (egal("Status")) return g_variant_new_string("Active");
   if (egal("WindowId")) return g_variant_new_int32(0);
   if (egal("IconPixmap")) return g_variant_ref(pixmaps_.get());

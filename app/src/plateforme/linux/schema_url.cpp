@@ -1,3 +1,4 @@
+#include "commun/configuration.h"
 #include "plateforme/linux/schema_url.h"
 
 #include <glib.h>
@@ -38,15 +39,15 @@ std::optional<std::string> enregistrer_gestionnaire_schemas(const std::string& i
   GKeyFile* bureau = g_key_file_new();
   const char* groupe = G_KEY_FILE_DESKTOP_GROUP;
   g_key_file_set_string(bureau, groupe, G_KEY_FILE_DESKTOP_KEY_TYPE, G_KEY_FILE_DESKTOP_TYPE_APPLICATION);
-  g_key_file_set_string(bureau, groupe, G_KEY_FILE_DESKTOP_KEY_NAME, "Ostrel");
-  g_key_file_set_string(bureau, groupe, G_KEY_FILE_DESKTOP_KEY_COMMENT, "Ostrel, recherche d'emploi");
+  g_key_file_set_string(bureau, groupe, G_KEY_FILE_DESKTOP_KEY_NAME, configuration::NOM_PRODUIT);
+  g_key_file_set_string(bureau, groupe, G_KEY_FILE_DESKTOP_KEY_COMMENT, configuration::DESCRIPTION);
   g_key_file_set_string(bureau, groupe, G_KEY_FILE_DESKTOP_KEY_EXEC,
                         (citer_argument(executable.string()) + " %u").c_str());
   g_key_file_set_string(bureau, groupe, G_KEY_FILE_DESKTOP_KEY_ICON, identifiant.c_str());
   g_key_file_set_string(bureau, groupe, G_KEY_FILE_DESKTOP_KEY_CATEGORIES, "Office;");
   g_key_file_set_string(bureau, groupe, G_KEY_FILE_DESKTOP_KEY_MIME_TYPE, types.c_str());
   g_key_file_set_boolean(bureau, groupe, G_KEY_FILE_DESKTOP_KEY_TERMINAL, FALSE);
-  g_key_file_set_string(bureau, groupe, "StartupWMClass", "ostrel");
+  g_key_file_set_string(bureau, groupe, "StartupWMClass", configuration::NOM_PROGRAMME);
   auto echec = enregistrer_fichier_cles(
       bureau, std::filesystem::path(g_get_user_data_dir()) / "applications" / entree);
   g_key_file_free(bureau);
