@@ -1,16 +1,12 @@
 #pragma once
 
-#include <optional>
-#include <string>
-
 #include "arguments.h"
 
 namespace ostrel {
 
 // Checks the version and the address, signs the package, verifies the signature with the
 // embedded CLE_PUBLIQUE_MAJ, then replaces the manifest whole once it reads back as an
-// update. Nothing when published, else the failure text; on failure the manifest file is
-// left as it was.
-std::optional<std::string> publier(const Publication& publication);
+// update. On failure the manifest file is left as it was.
+Resultat<void> publier(const Publication& publication);
 
 }  // namespace ostrel
