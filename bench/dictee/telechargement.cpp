@@ -150,8 +150,8 @@ int main(int argc, char** argv) {
       nous = taille / std::chrono::duration<double>(Horloge::now() - t0).count() / 1e6;
       croissance_max = std::max(croissance_max, champ_statut("VmHWM:") - avant);
       // The download went through when only the random file's load failed.
-      const auto* message = std::get_if<std::string>(&obtenu);
-      echec |= !message || *message != ostrel::MESSAGE_CHARGEMENT || !fs::exists(donnees / "modeles" / "ggml-small-q5_1.bin");
+      echec |= obtenu || obtenu.texte() != ostrel::MESSAGE_CHARGEMENT ||
+               !fs::exists(donnees / "modeles" / "ggml-small-q5_1.bin");
     };
     if (i % 2 == 0) mesurer_curl();
     mesurer_nous();

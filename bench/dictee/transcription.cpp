@@ -109,11 +109,11 @@ int main(int argc, char** argv) {
   const int fils = fils_transcription(std::thread::hardware_concurrency());
   const auto debut_chargement = std::chrono::steady_clock::now();
   auto charge = charger_modele(argv[1]);
-  if (!std::holds_alternative<Modele>(charge)) {
-    std::fprintf(stderr, "%s\n", std::get<std::string>(charge).c_str());
+  if (!charge) {
+    std::fprintf(stderr, "%s\n", charge.texte().c_str());
     return 2;
   }
-  const Modele modele = std::get<Modele>(charge);
+  const Modele modele = charge.valeur();
   const double chargement =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - debut_chargement).count();
   // The same decoding as `transcrire`: greedy with one candidate, no flash attention, French.

@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
     const auto debut = Horloge::now();
     auto resultat = chercher(http, installateur, url, "0.6.0");
     verifications.push_back(secondes_depuis(debut));
-    if (auto* erreur = std::get_if<std::string>(&resultat)) echouer(*erreur);
-    maj = std::get<std::optional<plateforme::DescriptionMiseAJour>>(resultat);
+    if (!resultat) echouer(resultat.texte());
+    maj = resultat.valeur();
     if (!maj) echouer("the manifest offers no newer release");
   }
   std::printf("manual check: median %.1f ms, min %.1f ms over %d runs\n", 1000 * mediane(verifications),
@@ -63,14 +63,14 @@ int main(int argc, char** argv) {
   const auto debut = Horloge::now();
   auto paquet = telecharger_paquet(http, verifier, *maj);
   const double telechargement = secondes_depuis(debut);
-  if (auto* erreur = std::get_if<std::string>(&paquet)) echouer(*erreur);
-  const auto& octets = std::get<Octets>(paquet);
+  if (!paquet) echouer(paquet.texte());
+  const auto& octets = paquet.valeur();
   const double mo = static_cast<double>(octets.size()) / 1e6;
   std::printf("download + signature check: %.1f MB in %.2f s = %.0f MB/s\n", mo, telechargement,
               mo / telechargement);
 
   const auto debut_signature = Horloge::now();
-  if (auto erreur = verifier(octets, maj->signature)) echouer(*erreur);
+  if (const auto verifie = verifier(octets, maj->signature); !verifie) echouer(verifie.texte());
   const double signature = secondes_depuis(debut_signature);
   std::printf("signature check alone: %.2f s = %.0f MB/s\n", signature, mo / signature);
   return 0;

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <optional>
 
 namespace ostrel {
 
@@ -39,31 +38,32 @@ constexpr std::array<std::string_view, 7> OPTIONS{"--paquet",        "--cle-secr
 
 }  // namespace
 
-std::optional<std::string> lire_fichier(const std::filesystem::path& chemin, std::string& contenu) {
+Resultat<void> lire_fichier(const std::filesystem::path& chemin, std::string& contenu) {
   std::ifstream flux(chemin, std::ios::binary);
-  if (!flux) return "lecture impossible de " + chemin.string() + " : " + std::strerror(errno);
+  if (!flux) return Echec{"lecture impossible de " + chemin.string() + " : " + std::strerror(errno)};
   contenu.assign(std::istreambuf_iterator<char>(flux), {});
-  if (flux.bad()) return "lecture impossible de " + chemin.string();
-  return std::nullopt;
+  if (flux.bad()) return Echec{"lecture impossible de " + chemin.string()};
+  return {};
 }
 
-std::variant<Publication, DemandeAide, std::string> lire_arguments(std::span<const std::string_view> arguments) {
+Resultat<std::variant<Publication, DemandeAide>> lire_arguments(std::span<const std::string_view> arguments) {
   std::map<std::string_view, std::string> valeurs;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const auto option = arguments[i];
     if (option == "--aide" || option == "-h" || option == "--help") return DemandeAide{};
-    if (std::ranges::find(OPTIONS, option) == OPTIONS.end()) return "option inconnue : " + std::string(option);
-    if (i + 1 == arguments.size()) return "l'option " + std::string(option) + " attend une valeur";
-    if (!valeurs.emplace(option, arguments[++i]).second) return "l'option " + std::string(option) + " est répétée";
+    if (std::ranges::find(OPTIONS, option) == OPTIONS.end()) return Echec{"option inconnue : " + std::string(option)};
+    if (i + 1 == arguments.size()) return Echec{"l'option " + std::string(option) + " attend une valeur"};
+    if (!valeurs.emplace(option, arguments[++i]).second)
+      return Echec{"l'option " + std::string(option) + " est répétée"};
   }
   if (valeurs.contains("--notes") && valeurs.contains("--notes-fichier"))
-    return "--notes et --notes-fichier s'excluent";
+    return Echec{"--notes et --notes-fichier s'excluent"};
   if (valeurs.contains("--notes-fichier")) {
-    if (auto echec = lire_fichier(valeurs["--notes-fichier"], valeurs["--notes"])) return *echec;
+    if (auto lu = lire_fichier(valeurs["--notes-fichier"], valeurs["--notes"]); !lu) return lu.echec();
   }
-  if (!valeurs.contains("--notes")) return "il manque l'option --notes ou --notes-fichier";
+  if (!valeurs.contains("--notes")) return Echec{"il manque l'option --notes ou --notes-fichier"};
   for (const auto requise : {"--paquet", "--cle-secrete", "--version", "--adresse"})
-    if (!valeurs.contains(requise)) return std::string("il manque l'option ") + requise;
+    if (!valeurs.contains(requise)) return Echec{std::string("il manque l'option ") + requise};
   return Publication{valeurs["--paquet"], valeurs["--cle-secrete"], valeurs["--version"], valeurs["--notes"],
                      valeurs["--adresse"], valeurs.contains("--sortie") ? valeurs["--sortie"] : "latest.json"};
 }

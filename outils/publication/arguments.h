@@ -1,11 +1,12 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "commun/resultat.h"
 
 namespace ostrel {
 
@@ -23,12 +24,12 @@ struct Publication {
 struct DemandeAide {};
 
 // Reads the command line (without the program's name); a notes file is read here. The
-// publication asked for, a request for help, or the failure text.
-std::variant<Publication, DemandeAide, std::string> lire_arguments(std::span<const std::string_view> arguments);
+// publication asked for, a request for help, or the failure.
+Resultat<std::variant<Publication, DemandeAide>> lire_arguments(std::span<const std::string_view> arguments);
 
 extern const std::string_view TEXTE_AIDE;
 
-// Reads a whole file into `contenu`: nothing, or the failure text.
-std::optional<std::string> lire_fichier(const std::filesystem::path& chemin, std::string& contenu);
+// Reads a whole file into `contenu`.
+Resultat<void> lire_fichier(const std::filesystem::path& chemin, std::string& contenu);
 
 }  // namespace ostrel

@@ -56,54 +56,55 @@ std::string date_rfc3339(std::time_t instant) {
   return texte;
 }
 
-// Refusals that need no signing: nothing when the request can go on, else the failure text.
-std::optional<std::string> refus(const Publication& publication) {
+// Refusals that need no signing: success when the request can go on.
+Resultat<void> recevable(const Publication& publication) {
   const auto version = analyser_version(publication.version);
-  if (const auto* echec = std::get_if<std::string>(&version))
-    return "version « " + publication.version + " » refusée : ce n'est pas une version sémantique (" + *echec + ")";
+  if (!version)
+    return Echec{"version « " + publication.version + " » refusée : ce n'est pas une version sémantique (" +
+                 version.texte() + ")"};
   // Spaces and controls would be dropped by a browser-style reading but kept in the manifest.
   const auto adresse = analyser_url(publication.adresse);
   if (!adresse || adresse->schema != "https" ||
       std::ranges::any_of(publication.adresse, [](unsigned char c) { return c <= 0x20 || c == 0x7f; }))
-    return "adresse « " + publication.adresse + " » refusée : il faut une adresse https:// complète";
-  if (!est_utf8(publication.notes)) return "les notes ne sont pas du texte UTF-8 valide";
-  return std::nullopt;
+    return Echec{"adresse « " + publication.adresse + " » refusée : il faut une adresse https:// complète"};
+  if (!est_utf8(publication.notes)) return Echec{"les notes ne sont pas du texte UTF-8 valide"};
+  return {};
 }
 
 // The manifest as an installed build reads it: an update whose package verifies.
-std::optional<std::string> relire(const std::string& texte, std::span<const std::uint8_t> paquet,
-                                  std::string_view cle_publique) {
+Resultat<void> relire(const std::string& texte, std::span<const std::uint8_t> paquet, std::string_view cle_publique) {
   const auto lu = lire_manifeste(texte, VERSION_MINIMALE, CLES_PLATEFORME);
-  if (const auto* echec = std::get_if<std::string>(&lu)) return *echec;
-  const auto& description = std::get<std::optional<plateforme::DescriptionMiseAJour>>(lu);
-  if (!description) return "il n'annonce aucune mise à jour";
+  if (!lu) return lu.echec();
+  const auto& description = lu.valeur();
+  if (!description) return Echec{"il n'annonce aucune mise à jour"};
   return verifier_minisign(paquet, description->signature, cle_publique);
 }
 
 }  // namespace
 
-std::optional<std::string> publier(const Publication& publication, std::string_view cle_publique) {
-  if (auto echec = refus(publication)) return echec;
+Resultat<void> publier(const Publication& publication, std::string_view cle_publique) {
+  if (auto demande = recevable(publication); !demande) return demande;
   const auto maintenant = std::time(nullptr);
 
   const DossierTemporaire dossier;
-  if (dossier.chemin().empty()) return "dossier temporaire impossible : " + std::string(std::strerror(errno));
+  if (dossier.chemin().empty()) return Echec{"dossier temporaire impossible : " + std::string(std::strerror(errno))};
   const auto fichier_signature = dossier.chemin() / "paquet.minisig";
   const auto commentaire = "timestamp:" + std::to_string(maintenant) +
                            "\tfile:" + publication.paquet.filename().string() + "\tversion:" + publication.version;
-  if (auto echec = signer_avec_minisign(publication.paquet, publication.cle_secrete, fichier_signature, commentaire))
-    return "signature impossible : " + *echec;
+  if (auto signe = signer_avec_minisign(publication.paquet, publication.cle_secrete, fichier_signature, commentaire);
+      !signe)
+    return Echec{"signature impossible : " + signe.texte()};
 
   std::string texte_signature;
   std::string contenu_paquet;
-  if (auto echec = lire_fichier(fichier_signature, texte_signature)) return echec;
-  if (auto echec = lire_fichier(publication.paquet, contenu_paquet)) return echec;
+  if (auto lu = lire_fichier(fichier_signature, texte_signature); !lu) return lu;
+  if (auto lu = lire_fichier(publication.paquet, contenu_paquet); !lu) return lu;
   const std::span paquet(reinterpret_cast<const std::uint8_t*>(contenu_paquet.data()), contenu_paquet.size());
   const auto signature = en_base64(texte_signature);
-  if (auto echec = verifier_minisign(paquet, signature, cle_publique))
-    return "publication refusée : la signature ne se vérifie pas avec la clé publique des publications "
-           "intégrée à cet outil (" + *echec + "). La clé secrète donnée n'est pas celle des publications ; " +
-           publication.sortie.string() + " n'a pas été écrit.";
+  if (auto verifiee = verifier_minisign(paquet, signature, cle_publique); !verifiee)
+    return Echec{"publication refusée : la signature ne se vérifie pas avec la clé publique des publications "
+                 "intégrée à cet outil (" + verifiee.texte() + "). La clé secrète donnée n'est pas celle des "
+                 "publications ; " + publication.sortie.string() + " n'a pas été écrit."};
 
   const nlohmann::ordered_json manifeste{
       {"version", publication.version},
@@ -111,12 +112,12 @@ std::optional<std::string> publier(const Publication& publication, std::string_v
       {"pub_date", date_rfc3339(maintenant)},
       {"platforms", {{CLES_PLATEFORME[0], {{"url", publication.adresse}, {"signature", signature}}}}}};
   const auto texte = manifeste.dump(2) + "\n";
-  if (auto echec = relire(texte, paquet, cle_publique))
-    return "le manifeste produit ne se relit pas comme une mise à jour (" + *echec + ") ; " +
-           publication.sortie.string() + " n'a pas été écrit.";
+  if (auto relu = relire(texte, paquet, cle_publique); !relu)
+    return Echec{"le manifeste produit ne se relit pas comme une mise à jour (" + relu.texte() + ") ; " +
+                 publication.sortie.string() + " n'a pas été écrit."};
   if (const auto erreur = remplacer_fichier(publication.sortie, texte))
-    return "écriture impossible de " + publication.sortie.string() + " : " + erreur.message();
-  return std::nullopt;
+    return Echec{"écriture impossible de " + publication.sortie.string() + " : " + erreur.message()};
+  return {};
 }
 
 }  // namespace ostrel

@@ -1,17 +1,17 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
+
+#include "commun/resultat.h"
 
 namespace ostrel {
 
 // Signs `paquet` with Debian's `minisign` command into `fichier_signature`. The command is
 // started without a shell and shares this process's terminal, where an encrypted key asks
-// for its password. Nothing when it succeeded, else the failure text.
-std::optional<std::string> signer_avec_minisign(const std::filesystem::path& paquet,
-                                                const std::filesystem::path& cle_secrete,
-                                                const std::filesystem::path& fichier_signature,
-                                                const std::string& commentaire_fiable);
+// for its password.
+Resultat<void> signer_avec_minisign(const std::filesystem::path& paquet, const std::filesystem::path& cle_secrete,
+                                    const std::filesystem::path& fichier_signature,
+                                    const std::string& commentaire_fiable);
 
 }  // namespace ostrel

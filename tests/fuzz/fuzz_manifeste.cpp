@@ -15,16 +15,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   const std::string_view corps(reinterpret_cast<const char*>(donnees), taille);
   const auto resultat = lire_manifeste(corps, "0.6.0", cles);
 
-  if (const auto* echec = std::get_if<std::string>(&resultat)) {
+  if (!resultat) {
     // Failure texts are shown to the user.
-    EXIGER(!echec->empty() && est_utf8(*echec));
+    EXIGER(!resultat.texte().empty() && est_utf8(resultat.texte()));
     return 0;
   }
   // An offer is only ever a strictly newer, well-formed version, with the texts it came with.
-  if (const auto& offre = std::get<std::optional<plateforme::DescriptionMiseAJour>>(resultat)) {
+  if (const auto& offre = resultat.valeur()) {
     const auto version = analyser_version(offre->version);
-    EXIGER(std::holds_alternative<VersionSemantique>(version));
-    EXIGER(std::get<VersionSemantique>(version) > std::get<VersionSemantique>(analyser_version("0.6.0")));
+    EXIGER(version);
+    EXIGER(version.valeur() > analyser_version("0.6.0").valeur());
     EXIGER(offre->version_actuelle == "0.6.0");
     EXIGER(est_utf8(offre->adresse_paquet) && est_utf8(offre->signature) && est_utf8(offre->notes.value_or("")));
   }

@@ -23,18 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   const auto signature = partie();
   std::vector<std::uint8_t> donnees_signees(reste.begin(), reste.end());
 
-  const auto echec = verifier_minisign(donnees_signees, signature, cle);
-  if (echec) {
-    EXIGER(!echec->empty() && est_utf8(*echec));
+  const auto verification = verifier_minisign(donnees_signees, signature, cle);
+  if (!verification) {
+    EXIGER(!verification.texte().empty() && est_utf8(verification.texte()));
     return 0;
   }
   // A signature that holds is bound to these very bytes: any change to them breaks it.
   donnees_signees.push_back(0);
-  EXIGER(verifier_minisign(donnees_signees, signature, cle).has_value());
+  EXIGER(!verifier_minisign(donnees_signees, signature, cle));
   donnees_signees.pop_back();
   if (!donnees_signees.empty()) {
     donnees_signees.front() ^= 1;
-    EXIGER(verifier_minisign(donnees_signees, signature, cle).has_value());
+    EXIGER(!verifier_minisign(donnees_signees, signature, cle));
   }
   return 0;
 }

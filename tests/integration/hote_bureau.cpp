@@ -34,19 +34,19 @@ std::string lire(const char* chemin) {
   return {std::istreambuf_iterator<char>(fichier), {}};
 }
 
-json texte_ou_null(const std::optional<std::string>& texte) { return texte ? json(*texte) : json(nullptr); }
+json echec_ou_null(const ostrel::Resultat<void>& resultat) { return resultat ? json(nullptr) : json(resultat.texte()); }
 
 int ouverture(const std::string& operation) {
   ostrel::plateforme_linux::OuvertureConnexionLinux ouverture({"--cache"});
   json sortie{{"resultat", nullptr}, {"erreur", nullptr}};
   if (operation == "etat") {
     const auto etat = ouverture.est_inscrite();
-    if (const bool* inscrite = std::get_if<bool>(&etat))
-      sortie["resultat"] = *inscrite;
+    if (etat)
+      sortie["resultat"] = etat.valeur();
     else
-      sortie["erreur"] = std::get<std::string>(etat);
+      sortie["erreur"] = etat.texte();
   } else {
-    sortie["erreur"] = texte_ou_null(operation == "inscrire" ? ouverture.inscrire() : ouverture.desinscrire());
+    sortie["erreur"] = echec_ou_null(operation == "inscrire" ? ouverture.inscrire() : ouverture.desinscrire());
   }
   std::cout << sortie.dump() << std::endl;
   return 0;
@@ -56,8 +56,8 @@ int installer(const char* cle, const char* paquet, const char* signature) {
   ostrel::plateforme_linux::InstallateurLinux installateur;
   const std::string octets = lire(paquet);
   const std::span<const std::uint8_t> vue(reinterpret_cast<const std::uint8_t*>(octets.data()), octets.size());
-  json sortie{{"verification", texte_ou_null(ostrel::verifier_minisign(vue, lire(signature), lire(cle)))}};
-  if (sortie["verification"].is_null()) sortie["installation"] = texte_ou_null(installateur.installer(vue, {}));
+  json sortie{{"verification", echec_ou_null(ostrel::verifier_minisign(vue, lire(signature), lire(cle)))}};
+  if (sortie["verification"].is_null()) sortie["installation"] = echec_ou_null(installateur.installer(vue, {}));
   std::cout << sortie.dump() << std::endl;
   return 0;
 }

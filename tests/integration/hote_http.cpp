@@ -60,11 +60,11 @@ int main(int argc, char** argv) {
 
   ostrel::plateforme_linux::ClientHttpCurl client;
   auto envoi = client.envoyer(requete);
-  if (auto* erreur = std::get_if<std::string>(&envoi)) {
-    std::cout << nlohmann::json{{"erreur", *erreur}}.dump() << std::endl;
+  if (!envoi) {
+    std::cout << nlohmann::json{{"erreur", envoi.texte()}}.dump() << std::endl;
     return 0;
   }
-  auto& reponse = *std::get<0>(envoi);
+  auto& reponse = *envoi.valeur();
   const long long pic_depart = pic_resident();
 
   crypto_hash_sha256_state empreinte;
@@ -73,12 +73,12 @@ int main(int argc, char** argv) {
   std::size_t octets = 0, lectures = 0;
   // Bounded: every read either returns bytes, ends the body or fails.
   for (;;) {
-    auto lu = reponse.lire(tampon);
-    if (auto* erreur = std::get_if<std::string>(&lu)) {
-      resultat["erreur_lecture"] = *erreur;
+    const auto lu = reponse.lire(tampon);
+    if (!lu) {
+      resultat["erreur_lecture"] = lu.texte();
       break;
     }
-    const std::size_t n = std::get<std::size_t>(lu);
+    const std::size_t n = lu.valeur();
     if (n == 0) break;
     crypto_hash_sha256_update(&empreinte, tampon.data(), n);
     octets += n;

@@ -39,9 +39,8 @@ int main(int argc, char** argv) {
           attendre_ligne();
         },
         argv[2], argv[3]);
-    const auto* erreur = std::get_if<std::string>(&obtenu);
-    const nlohmann::json resultat = erreur ? nlohmann::json{{"erreur", *erreur}}
-                                           : nlohmann::json{{"modele", std::get<ostrel::Modele>(obtenu) != nullptr}};
+    const nlohmann::json resultat = obtenu ? nlohmann::json{{"modele", obtenu.valeur() != nullptr}}
+                                           : nlohmann::json{{"erreur", obtenu.texte()}};
     std::cout << resultat.dump() << std::endl;
   }
   return 0;

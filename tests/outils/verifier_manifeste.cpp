@@ -25,19 +25,20 @@ int main(int argc, char** argv) {
   if (argc != 4) return 2;
   constexpr std::array<std::string_view, 2> cles{"linux-x86_64-deb", "linux-x86_64"};
   const auto lu = ostrel::lire_manifeste(lire(argv[1]), ostrel::configuration::VERSION, cles);
-  if (const auto* echec = std::get_if<std::string>(&lu)) {
-    std::cout << *echec << "\n";
+  if (!lu) {
+    std::cout << lu.texte() << "\n";
     return 1;
   }
-  const auto& description = std::get<std::optional<ostrel::plateforme::DescriptionMiseAJour>>(lu);
+  const auto& description = lu.valeur();
   if (!description) {
     std::cout << "pas de mise à jour\n";
     return 1;
   }
   const auto paquet = lire(argv[2]);
-  if (const auto echec = ostrel::verifier_minisign(
-          {reinterpret_cast<const std::uint8_t*>(paquet.data()), paquet.size()}, description->signature, lire(argv[3]))) {
-    std::cout << *echec << "\n";
+  if (const auto verifie = ostrel::verifier_minisign(
+          {reinterpret_cast<const std::uint8_t*>(paquet.data()), paquet.size()}, description->signature, lire(argv[3]));
+      !verifie) {
+    std::cout << verifie.texte() << "\n";
     return 1;
   }
   std::cout << description->version << " " << description->adresse_paquet << "\n";

@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "dictee/capture.h"
@@ -18,9 +17,9 @@ using plateforme::FormatEchantillons;
 
 // What the fake audio layer answers at each step, and what it saw.
 struct Couche {
-  std::variant<ConfigurationMicro, std::string> configuration = ConfigurationMicro{2, 48000, FormatEchantillons::F32};
-  std::optional<std::string> echec_construction;
-  std::optional<std::string> echec_demarrage;
+  Resultat<ConfigurationMicro> configuration = ConfigurationMicro{2, 48000, FormatEchantillons::F32};
+  Resultat<void> construction;
+  Resultat<void> demarrage;
 
   std::optional<ConfigurationMicro> construite;
   plateforme::RappelsMicro rappels;
@@ -32,9 +31,9 @@ class FauxFlux final : public plateforme::FluxMicro {
  public:
   explicit FauxFlux(Couche& couche) : couche_(couche) {}
   ~FauxFlux() override { couche_.libere = true; }
-  std::optional<std::string> demarrer() override {
-    couche_.demarre = !couche_.echec_demarrage;
-    return couche_.echec_demarrage;
+  Resultat<void> demarrer() override {
+    couche_.demarre = static_cast<bool>(couche_.demarrage);
+    return couche_.demarrage;
   }
 
  private:
@@ -44,12 +43,12 @@ class FauxFlux final : public plateforme::FluxMicro {
 class FauxPeripherique final : public plateforme::PeripheriqueMicro {
  public:
   explicit FauxPeripherique(Couche& couche) : couche_(couche) {}
-  std::variant<ConfigurationMicro, std::string> configuration() override { return couche_.configuration; }
-  std::variant<std::unique_ptr<plateforme::FluxMicro>, std::string> construire(const ConfigurationMicro& configuration,
-                                                                               plateforme::RappelsMicro rappels) override {
+  Resultat<ConfigurationMicro> configuration() override { return couche_.configuration; }
+  Resultat<std::unique_ptr<plateforme::FluxMicro>> construire(const ConfigurationMicro& configuration,
+                                                              plateforme::RappelsMicro rappels) override {
     couche_.construite = configuration;
     couche_.rappels = std::move(rappels);
-    if (couche_.echec_construction) return *couche_.echec_construction;
+    if (!couche_.construction) return couche_.construction.echec();
     return std::make_unique<FauxFlux>(couche_);
   }
 
@@ -69,13 +68,12 @@ struct CasEchec {
   bool reglages_micro;
 };
 
-Couche couche_avec(std::variant<ConfigurationMicro, std::string> configuration,
-                   std::optional<std::string> construction = std::nullopt,
-                   std::optional<std::string> demarrage = std::nullopt) {
+Couche couche_avec(Resultat<ConfigurationMicro> configuration, Resultat<void> construction = {},
+                   Resultat<void> demarrage = {}) {
   Couche c;
   c.configuration = std::move(configuration);
-  c.echec_construction = std::move(construction);
-  c.echec_demarrage = std::move(demarrage);
+  c.construction = std::move(construction);
+  c.demarrage = std::move(demarrage);
   return c;
 }
 
@@ -90,11 +88,11 @@ TEST_P(OuvertureEchouee, MessageEtIndiceDesReglages) {
   auto tampon = std::make_shared<TamponAudio>();
 
   const auto ouvert = ouvrir_micro(micro, tampon);
-  ASSERT_TRUE(std::holds_alternative<EchecMicro>(ouvert));
-  EXPECT_EQ(std::get<EchecMicro>(ouvert).message, cas.message);
-  EXPECT_EQ(std::get<EchecMicro>(ouvert).reglages_micro, cas.reglages_micro);
+  ASSERT_FALSE(ouvert);
+  EXPECT_EQ(ouvert.texte(), cas.message);
+  EXPECT_EQ(ouvert.echec().reglages_micro, cas.reglages_micro);
   // A stream that was built is released; the buffer is shared with nothing else.
-  EXPECT_EQ(cas.couche.libere, cas.couche.construite.has_value() && !cas.couche.echec_construction);
+  EXPECT_EQ(cas.couche.libere, cas.couche.construite.has_value() && cas.couche.construction);
   EXPECT_EQ(tampon.use_count(), 1 + (cas.couche.rappels.donnees ? 1 : 0));
 }
 
@@ -102,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
     Etapes, OuvertureEchouee,
     testing::Values(
         CasEchec{"aucun_peripherique", true, {}, "aucun micro trouvé (Paramètres Windows › Confidentialité › Microphone)", true},
-        CasEchec{"configuration_illisible", false, couche_avec(std::string(plateforme::PERIPHERIQUE_DISPARU)),
+        CasEchec{"configuration_illisible", false, couche_avec(Echec{std::string(plateforme::PERIPHERIQUE_DISPARU)}),
                  "le micro n'a pas pu s'ouvrir (The requested device is no longer available. For example, it has "
                  "been unplugged.)",
                  true},
@@ -113,12 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasEchec{"format_octet_non_signe", false, couche_avec(ConfigurationMicro{1, 44100, FormatEchantillons::U8}),
                  "format du micro non pris en charge (U8)", false},
         CasEchec{"construction_refusee", false,
-                 couche_avec(STEREO, std::string(plateforme::CONFIGURATION_REFUSEE)),
+                 couche_avec(STEREO, Echec{std::string(plateforme::CONFIGURATION_REFUSEE)}),
                  "l'accès au micro est refusé ou impossible (The requested stream configuration is not supported by "
                  "the device.) : Paramètres Windows › Confidentialité › Microphone",
                  true},
         CasEchec{"demarrage_impossible", false,
-                 couche_avec(STEREO, std::nullopt, std::string(plateforme::PERIPHERIQUE_DU_FLUX_DISPARU)),
+                 couche_avec(STEREO, {}, Echec{std::string(plateforme::PERIPHERIQUE_DU_FLUX_DISPARU)}),
                  "le micro n'a pas pu démarrer (the device associated with the stream is no longer available)", true}),
     [](const auto& info) { return std::string(info.param.nom); });
 
@@ -144,8 +142,8 @@ TEST(OuvrirMicro, CaptureEnMonoDansLeFormatDuPeripherique) {
     auto tampon = std::make_shared<TamponAudio>();
 
     auto ouvert = ouvrir_micro(micro, tampon);
-    ASSERT_TRUE(std::holds_alternative<CaptureMicro>(ouvert));
-    auto capture = std::get<CaptureMicro>(std::move(ouvert));
+    ASSERT_TRUE(ouvert);
+    auto capture = std::move(ouvert).valeur();
     EXPECT_EQ(capture.taux, configuration.taux);
     ASSERT_TRUE(couche.construite);
     EXPECT_EQ(couche.construite->canaux, configuration.canaux);
@@ -168,8 +166,8 @@ TEST(OuvrirMicro, UneErreurDuFluxEnMarcheDonneUneLigneSurLaSortieDErreur) {
   Couche couche;
   test::FauxMicro micro;
   brancher(micro, couche);
-  auto ouvert = ouvrir_micro(micro, std::make_shared<TamponAudio>());
-  ASSERT_TRUE(std::holds_alternative<CaptureMicro>(ouvert));
+  const auto ouvert = ouvrir_micro(micro, std::make_shared<TamponAudio>());
+  ASSERT_TRUE(ouvert);
 
   testing::internal::CaptureStderr();
   couche.rappels.erreur(plateforme::erreur_systeme("input overflow"));

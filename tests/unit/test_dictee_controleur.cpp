@@ -70,8 +70,8 @@ class Dictee : public testing::Test {
     std::ofstream(dossier.chemin / "m.bin", std::ios::binary).write(modele.octets.data(),
                                                                         static_cast<std::streamsize>(modele.octets.size()));
     auto charge = charger_modele(dossier.chemin / "m.bin");
-    ASSERT_TRUE(std::holds_alternative<Modele>(charge));
-    modele_ = new Modele(std::get<Modele>(charge));
+    ASSERT_TRUE(charge);
+    modele_ = new Modele(charge.valeur());
   }
   void SetUp() override {
     MODELE_CHARGE.ecrire(*modele_);
@@ -199,18 +199,18 @@ namespace {
 class PeripheriqueMuet final : public plateforme::PeripheriqueMicro {
  public:
   PeripheriqueMuet(std::size_t deja, std::atomic<bool>& libere) : deja_(deja), libere_(libere) {}
-  std::variant<plateforme::ConfigurationMicro, std::string> configuration() override {
+  Resultat<plateforme::ConfigurationMicro> configuration() override {
     return plateforme::ConfigurationMicro{1, 16000, plateforme::FormatEchantillons::F32};
   }
-  std::variant<std::unique_ptr<plateforme::FluxMicro>, std::string> construire(const plateforme::ConfigurationMicro&,
-                                                                               plateforme::RappelsMicro rappels) override {
+  Resultat<std::unique_ptr<plateforme::FluxMicro>> construire(const plateforme::ConfigurationMicro&,
+                                                              plateforme::RappelsMicro rappels) override {
     struct Flux final : plateforme::FluxMicro {
       Flux(std::vector<float> bruit, plateforme::RappelsMicro r, std::atomic<bool>& l)
           : bruit_(std::move(bruit)), rappels_(std::move(r)), libere_(l) {}
       ~Flux() override { libere_.store(true); }
-      std::optional<std::string> demarrer() override {
+      Resultat<void> demarrer() override {
         rappels_.donnees(std::span<const float>(bruit_));
-        return std::nullopt;
+        return {};
       }
       std::vector<float> bruit_;
       plateforme::RappelsMicro rappels_;

@@ -77,8 +77,8 @@ TEST_P(ModeleSynthetiqueChargeEtTranscrit, DuFormatAuTexte) {
   const DossierTemporaire dossier("ostrel-dictee");
   ecrire(dossier.chemin / "modele.bin", modele.octets);
   auto charge = charger_modele(dossier.chemin / "modele.bin");
-  ASSERT_TRUE(std::holds_alternative<Modele>(charge)) << std::get<std::string>(charge);
-  const Modele m = std::get<Modele>(std::move(charge));
+  ASSERT_TRUE(charge) << charge.texte();
+  const Modele m = std::move(charge).valeur();
 
   // Random weights: the text means nothing, but the whole recognition path runs.
   const auto texte = transcrire(m, bruit(16000), "fr");
@@ -94,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Poids, ModeleSynthetiqueChargeEtTranscrit,
 
 TEST(ChargerModele, FichierAbsent) {
   const auto charge = charger_modele("/inexistant/ggml-small-q5_1.bin");
-  ASSERT_TRUE(std::holds_alternative<std::string>(charge));
-  EXPECT_EQ(std::get<std::string>(charge), MESSAGE_CHARGEMENT);
+  ASSERT_FALSE(charge);
+  EXPECT_EQ(charge.texte(), MESSAGE_CHARGEMENT);
 }
 
 // Copies damaged in ways whisper.cpp's own loader does not all notice (some it accepts and then
@@ -183,8 +183,8 @@ TEST_P(ModeleAbime, RefuseAvantWhisperAvecLeMessageDeChargement) {
   const fs::path fichier = dossier_->chemin / GetParam().nom;
   ecrire(fichier, copie.octets);
   const auto charge = charger_modele(fichier);
-  ASSERT_TRUE(std::holds_alternative<std::string>(charge));
-  EXPECT_EQ(std::get<std::string>(charge), MESSAGE_CHARGEMENT);
+  ASSERT_FALSE(charge);
+  EXPECT_EQ(charge.texte(), MESSAGE_CHARGEMENT);
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, ModeleAbime, testing::ValuesIn(AVARIES),

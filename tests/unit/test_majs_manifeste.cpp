@@ -12,8 +12,8 @@ constexpr std::array<std::string_view, 2> CLES_WINDOWS{"windows-x86_64-nsis", "w
 
 // One line per outcome, so that a table row states it in full.
 std::string decrire(const ResultatManifeste& resultat) {
-  if (const auto* echec = std::get_if<std::string>(&resultat)) return "echec: " + *echec;
-  const auto& offre = std::get<std::optional<plateforme::DescriptionMiseAJour>>(resultat);
+  if (!resultat) return "echec: " + resultat.texte();
+  const auto& offre = resultat.valeur();
   if (!offre) return "a jour";
   return offre->version + " | " + offre->version_actuelle + " | " + offre->notes.value_or("(sans notes)") + " | " +
          offre->adresse_paquet + " | " + offre->signature;

@@ -110,6 +110,12 @@ auto texte(std::string t) {
 }
 const std::string ECHEC = "The signature verification failed";
 
+// The failure text, or nothing when the signature holds.
+std::optional<std::string> texte_echec(const Resultat<void>& verification) {
+  if (verification) return std::nullopt;
+  return verification.texte();
+}
+
 // Pre-hashed signature, key in the build setting's form.
 Entree normale(const Materiel& m) { return {m.paquet, en_base64(m.prehachee), en_base64(m.cle_a)}; }
 
@@ -117,7 +123,8 @@ class VerificationMinisign : public testing::TestWithParam<CasSignature> {};
 
 TEST_P(VerificationMinisign, SuitLaTable) {
   const auto entree = GetParam().preparer(materiel());
-  EXPECT_EQ(verifier_minisign(entree.donnees, entree.signature, entree.cle), GetParam().attendu(materiel()));
+  EXPECT_EQ(texte_echec(verifier_minisign(entree.donnees, entree.signature, entree.cle)),
+            GetParam().attendu(materiel()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

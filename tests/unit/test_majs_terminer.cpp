@@ -11,19 +11,19 @@ using Appels = std::vector<std::string>;
 class InstallateurEnregistre final : public plateforme::Installateur {
  public:
   std::span<const std::string_view> cles_plateforme() const override { return {}; }
-  std::optional<std::string> verifier(std::span<const std::uint8_t> paquet, const std::string& signature) {
+  Resultat<void> verifier(std::span<const std::uint8_t> paquet, const std::string& signature) {
     appels.push_back("verifier " + std::string(paquet.begin(), paquet.end()) + " " + signature);
-    return echec_verification;
+    return verification;
   }
-  std::optional<std::string> installer(std::span<const std::uint8_t> paquet,
-                                       const plateforme::DescriptionMiseAJour& description) override {
+  Resultat<void> installer(std::span<const std::uint8_t> paquet,
+                           const plateforme::DescriptionMiseAJour& description) override {
     appels.push_back("installer " + std::string(paquet.begin(), paquet.end()) + " " + description.version);
-    return echec_installation;
+    return installation;
   }
   void nettoyer() override {}
 
-  std::optional<std::string> echec_verification;
-  std::optional<std::string> echec_installation;
+  Resultat<void> verification;
+  Resultat<void> installation;
   Appels appels;
 };
 
@@ -56,8 +56,8 @@ TEST(Terminer, SansMiseAJourQuitteSeulement) {
 
 struct CasInstallation {
   const char* nom;
-  std::optional<std::string> echec_verification;
-  std::optional<std::string> echec_installation;
+  Resultat<void> verification;
+  Resultat<void> installation;
   Appels attendus;
 };
 
@@ -65,8 +65,8 @@ class TerminerAvecMiseAJour : public testing::TestWithParam<CasInstallation> {};
 
 TEST_P(TerminerAvecMiseAJour, InstalleCeQuiSeVerifiePuisQuitteAvecZero) {
   Banc banc;
-  banc.installateur.echec_verification = GetParam().echec_verification;
-  banc.installateur.echec_installation = GetParam().echec_installation;
+  banc.installateur.verification = GetParam().verification;
+  banc.installateur.installation = GetParam().installation;
   banc.tenir();
   banc.terminer();
   EXPECT_EQ(banc.installateur.appels, GetParam().attendus);
@@ -77,11 +77,10 @@ TEST_P(TerminerAvecMiseAJour, InstalleCeQuiSeVerifiePuisQuitteAvecZero) {
 INSTANTIATE_TEST_SUITE_P(
     Issues, TerminerAvecMiseAJour,
     testing::Values(
-        CasInstallation{"installee", std::nullopt, std::nullopt,
-                        {"verifier PQ SIG", "installer PQ 0.7.0", "quitter 0"}},
-        CasInstallation{"signature_fausse", "The signature verification failed", std::nullopt,
+        CasInstallation{"installee", {}, {}, {"verifier PQ SIG", "installer PQ 0.7.0", "quitter 0"}},
+        CasInstallation{"signature_fausse", Echec{"The signature verification failed"}, {},
                         {"verifier PQ SIG", "quitter 0"}},
-        CasInstallation{"installation_impossible", std::nullopt, "Permission denied",
+        CasInstallation{"installation_impossible", {}, Echec{"Permission denied"},
                         {"verifier PQ SIG", "installer PQ 0.7.0", "quitter 0"}}),
     [](const auto& info) { return std::string(info.param.nom); });
 

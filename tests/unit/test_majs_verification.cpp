@@ -20,17 +20,16 @@ class ServeurScripte : public plateforme::ClientHttp {
   struct Reponse {
     long statut = 200;
     std::string corps;
-    std::optional<std::string> echec;
+    Resultat<void> envoi;
   };
 
-  std::variant<std::unique_ptr<plateforme::ReponseHttp>, std::string> envoyer(
-      const plateforme::RequeteHttp& requete) override {
+  Resultat<std::unique_ptr<plateforme::ReponseHttp>> envoyer(const plateforme::RequeteHttp& requete) override {
     std::string entetes;
     for (const auto& [nom, valeur] : requete.entetes) entetes += " " + nom + ": " + valeur;
     requetes.push_back(requete.adresse + entetes);
     const auto it = reponses.find(requete.adresse);
-    if (it == reponses.end()) return std::string("Could not resolve host");
-    if (it->second.echec) return *it->second.echec;
+    if (it == reponses.end()) return Echec{"Could not resolve host"};
+    if (!it->second.envoi) return it->second.envoi.echec();
     return std::make_unique<Corps>(it->second);
   }
 
@@ -43,7 +42,7 @@ class ServeurScripte : public plateforme::ClientHttp {
    public:
     explicit Corps(Reponse reponse) : reponse_(std::move(reponse)) {}
     long statut() const override { return reponse_.statut; }
-    std::variant<std::size_t, std::string> lire(std::span<std::uint8_t> tampon) override {
+    Resultat<std::size_t> lire(std::span<std::uint8_t> tampon) override {
       const auto n = std::min({tampon.size(), std::size_t{3}, reponse_.corps.size() - lu_});
       std::copy_n(reponse_.corps.begin() + static_cast<std::ptrdiff_t>(lu_), n, tampon.begin());
       lu_ += n;
@@ -71,16 +70,15 @@ class DialoguesNotes : public plateforme::Dialogues {
 };
 
 // Accepts exactly the signature "BONNE".
-std::optional<std::string> verifier_signature(std::span<const std::uint8_t>, const std::string& signature) {
-  if (signature == "BONNE") return std::nullopt;
-  return "The signature verification failed";
+Resultat<void> verifier_signature(std::span<const std::uint8_t>, const std::string& signature) {
+  if (signature == "BONNE") return {};
+  return Echec{"The signature verification failed"};
 }
 
 class InstallateurSignature : public plateforme::Installateur {
  public:
   std::span<const std::string_view> cles_plateforme() const override { return CLES; }
-  std::optional<std::string> installer(std::span<const std::uint8_t>,
-                                       const plateforme::DescriptionMiseAJour&) override {
+  Resultat<void> installer(std::span<const std::uint8_t>, const plateforme::DescriptionMiseAJour&) override {
     throw std::logic_error("never installs during a check");
   }
   void nettoyer() override {}
@@ -176,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {OFFRE, TITRE + "Téléchargement impossible : Download request failed with status: 404"},
                         false},
         CasVerification{"paquet_coupe", false, NOUVELLE, true,
-                        ServeurScripte::Reponse{200, "", "Transferred a partial file"},
+                        ServeurScripte::Reponse{200, "", Echec{"Transferred a partial file"}},
                         {OFFRE, TITRE + "Téléchargement impossible : Transferred a partial file"}, false},
         CasVerification{"signature_fausse", true, ServeurScripte::Reponse{200, manifeste("0.7.0", "AUTRE")}, true,
                         PAQUET_BON,

@@ -7,8 +7,8 @@ namespace {
 
 VersionSemantique version(std::string_view texte) {
   auto resultat = analyser_version(texte);
-  if (auto* echec = std::get_if<std::string>(&resultat)) ADD_FAILURE() << *echec;
-  return std::get_if<VersionSemantique>(&resultat) ? std::get<VersionSemantique>(resultat) : VersionSemantique{};
+  if (!resultat) ADD_FAILURE() << resultat.texte();
+  return resultat ? resultat.valeur() : VersionSemantique{};
 }
 
 TEST(AnalyserVersion, LitLesParties) {
@@ -22,8 +22,8 @@ class VersionInvalide : public testing::TestWithParam<const char*> {};
 
 TEST_P(VersionInvalide, DonneUnTexteDEchec) {
   const auto resultat = analyser_version(GetParam());
-  ASSERT_TRUE(std::holds_alternative<std::string>(resultat));
-  EXPECT_EQ(std::get<std::string>(resultat), "`" + std::string(GetParam()) + "` is not a valid semantic version");
+  ASSERT_FALSE(resultat);
+  EXPECT_EQ(resultat.texte(), "`" + std::string(GetParam()) + "` is not a valid semantic version");
 }
 
 INSTANTIATE_TEST_SUITE_P(

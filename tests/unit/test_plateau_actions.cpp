@@ -113,7 +113,7 @@ struct CasOuverture {
   const char* nom;
   bool inscrite;
   bool lecture_impossible;
-  std::optional<std::string> echec;
+  Resultat<void> changement;
   bool inscrite_apres;
   bool coche_apres;
   const char* message;
@@ -121,14 +121,14 @@ struct CasOuverture {
 
 TEST(PlateauMenu, OuvertureBasculeEtCocheCeQuiEst) {
   const CasOuverture cas[] = {
-      {"ajoute", false, false, std::nullopt, true, true, ""},
-      {"retire", true, false, std::nullopt, false, false, ""},
+      {"ajoute", false, false, {}, true, true, ""},
+      {"retire", true, false, {}, false, false, ""},
       // An unreadable state counts as not registered: the registration is added, and the
       // tick, which cannot be read either, is off.
-      {"illisible", false, true, std::nullopt, true, false, ""},
-      {"ajout refusé", false, false, "dossier en lecture seule", false, false,
+      {"illisible", false, true, {}, true, false, ""},
+      {"ajout refusé", false, false, Echec{"dossier en lecture seule"}, false, false,
        "Ouverture à la connexion impossible : dossier en lecture seule"},
-      {"retrait refusé", true, false, "fichier verrouillé", true, true,
+      {"retrait refusé", true, false, Echec{"fichier verrouillé"}, true, true,
        "Ouverture à la connexion impossible : fichier verrouillé"},
   };
   for (const auto& c : cas) {
@@ -138,7 +138,7 @@ TEST(PlateauMenu, OuvertureBasculeEtCocheCeQuiEst) {
     test::FausseOuverture ouverture;
     ouverture.inscrite = c.inscrite;
     ouverture.lecture_impossible = c.lecture_impossible;
-    ouverture.echec = c.echec;
+    ouverture.changement = c.changement;
     sur_menu(*banc.plateau, banc.superviseur, actions_notees(journal, ouverture), "ouverture");
     EXPECT_EQ(ouverture.inscrite, c.inscrite_apres) << c.nom;
     EXPECT_EQ(banc.icone->elements.at("ouverture").coche, c.coche_apres) << c.nom;

@@ -24,8 +24,8 @@ const char* const PYTHON = "/usr/bin/python3";
 ProcessusDemarre demarrer(LancementProcessus commande) {
   if (commande.dossier.empty()) commande.dossier = "/";
   auto resultat = plateforme_linux::ProcessusLinux().demarrer(commande);
-  if (auto* erreur = std::get_if<std::string>(&resultat)) ADD_FAILURE() << *erreur;
-  return std::get<ProcessusDemarre>(std::move(resultat));
+  if (!resultat) ADD_FAILURE() << resultat.texte();
+  return std::move(resultat).valeur();
 }
 
 std::string tout_lire(plateforme::SortieProcessus& sortie) {
@@ -163,8 +163,8 @@ TEST_P(EchecDeDemarrage, TexteDuSysteme) {
 
   auto programme = GetParam().programme.empty() ? non_executable : GetParam().programme;
   auto resultat = plateforme_linux::ProcessusLinux().demarrer({programme, {}, GetParam().dossier, {}});
-  ASSERT_TRUE(std::holds_alternative<std::string>(resultat));
-  EXPECT_EQ(std::get<std::string>(resultat), GetParam().erreur);
+  ASSERT_FALSE(resultat);
+  EXPECT_EQ(resultat.texte(), GetParam().erreur);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -48,9 +48,10 @@ bool demande_demarrage_cache(const std::vector<std::string>& arguments) {
 
 namespace {
 
+// In order; a failure skips the schemes after it and is dropped: the program runs without them.
 void enregistrer_schemas(Application& app) {
   for (auto schema : configuration::SCHEMAS_LIENS)
-    if (app.liens.enregistrer_schema(std::string(schema))) return;
+    if (!app.liens.enregistrer_schema(std::string(schema))) return;
 }
 
 plateforme::ReglagesFenetre reglages_principale(Application& app, std::uint16_t port, bool cache) {
@@ -109,7 +110,7 @@ std::shared_ptr<const ServicesMaj> services_majs(Application& app, MajEnAttente&
 
 }  // namespace
 
-std::optional<std::string> preparer(Application& app, const std::vector<std::string>& arguments) {
+Resultat<void> preparer(Application& app, const std::vector<std::string>& arguments) {
   try {
     const auto valeurs = resoudre_valeurs(app.dossiers);
 
@@ -150,9 +151,9 @@ std::optional<std::string> preparer(Application& app, const std::vector<std::str
           app.dossiers, app.reglages.premiere_verification, [](auto duree) { std::this_thread::sleep_for(duree); },
           [majs] { lancer_verification(majs, false); });
     }).detach();
-    return std::nullopt;
+    return {};
   } catch (const std::exception& erreur) {
-    return std::string(erreur.what());
+    return Echec{erreur.what()};
   }
 }
 

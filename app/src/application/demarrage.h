@@ -1,10 +1,10 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "application/application.h"
+#include "commun/resultat.h"
 
 namespace ostrel {
 
@@ -27,7 +27,7 @@ void sur_demande_arret(Application& app);
 // Exact, case-sensitive "--cache" among the arguments.
 bool demande_demarrage_cache(const std::vector<std::string>& arguments);
 
-// The start-up step, on the UI thread. Returns the failure's description.
-std::optional<std::string> preparer(Application& app, const std::vector<std::string>& arguments);
+// The start-up step, on the UI thread.
+Resultat<void> preparer(Application& app, const std::vector<std::string>& arguments);
 
 }  // namespace ostrel

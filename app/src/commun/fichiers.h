@@ -24,11 +24,11 @@ std::optional<std::string> lire_fichier(const std::filesystem::path& chemin);
 
 // Creates the file, empty, unless anything already exists at that path (a file, a folder, a
 // link: std::errc::file_exists). Other failures give the system's reason.
-std::error_code reserver_fichier(const std::filesystem::path& chemin);
+[[nodiscard]] std::error_code reserver_fichier(const std::filesystem::path& chemin);
 
 // Replaces the file whole: the content goes to a new file beside it, reaches the disk,
 // then takes the file's name in one rename, so no reader ever sees half of it. On failure
 // the old file is left as it was and the system's reason is returned; nothing on success.
-std::error_code remplacer_fichier(const std::filesystem::path& chemin, std::string_view contenu);
+[[nodiscard]] std::error_code remplacer_fichier(const std::filesystem::path& chemin, std::string_view contenu);
 
 }  // namespace ostrel

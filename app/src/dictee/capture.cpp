@@ -32,7 +32,7 @@ bool format_accepte(FormatEchantillons format) {
   return format == FormatEchantillons::F32 || format == FormatEchantillons::I16 || format == FormatEchantillons::U16;
 }
 
-EchecMicro echec(std::string message, bool reglages_micro = true) { return {std::move(message), reglages_micro}; }
+EchecMicro echec(std::string message, bool reglages_micro = true) { return {{std::move(message)}, reglages_micro}; }
 
 plateforme::RappelsMicro rappels(std::shared_ptr<TamponAudio> tampon, std::uint16_t canaux) {
   return {
@@ -58,27 +58,27 @@ plateforme::RappelsMicro rappels(std::shared_ptr<TamponAudio> tampon, std::uint1
 
 }  // namespace
 
-std::variant<CaptureMicro, EchecMicro> ouvrir_micro(plateforme::Micro& micro, std::shared_ptr<TamponAudio> tampon) {
+Resultat<CaptureMicro, EchecMicro> ouvrir_micro(plateforme::Micro& micro, std::shared_ptr<TamponAudio> tampon) {
   const auto peripherique = micro.peripherique_defaut();
   if (!peripherique) return echec("aucun micro trouvé (" + std::string(REGLAGES_CONFIDENTIALITE) + ")");
 
-  auto configuration = peripherique->configuration();
-  if (const auto* description = std::get_if<std::string>(&configuration)) {
-    return echec("le micro n'a pas pu s'ouvrir (" + *description + ")");
+  const auto configuration = peripherique->configuration();
+  if (!configuration) {
+    return echec("le micro n'a pas pu s'ouvrir (" + configuration.texte() + ")");
   }
-  const auto config = std::get<plateforme::ConfigurationMicro>(configuration);
+  const auto config = configuration.valeur();
   if (!format_accepte(config.format)) {
     return echec("format du micro non pris en charge (" + std::string(nom_format(config.format)) + ")", false);
   }
 
   auto construit = peripherique->construire(config, rappels(std::move(tampon), config.canaux));
-  if (const auto* description = std::get_if<std::string>(&construit)) {
-    return echec("l'accès au micro est refusé ou impossible (" + *description + ") : " +
+  if (!construit) {
+    return echec("l'accès au micro est refusé ou impossible (" + construit.texte() + ") : " +
                  std::string(REGLAGES_CONFIDENTIALITE));
   }
-  auto flux = std::get<std::unique_ptr<plateforme::FluxMicro>>(std::move(construit));
-  if (const auto description = flux->demarrer()) {
-    return echec("le micro n'a pas pu démarrer (" + *description + ")");
+  auto flux = std::move(construit).valeur();
+  if (const auto demarre = flux->demarrer(); !demarre) {
+    return echec("le micro n'a pas pu démarrer (" + demarre.texte() + ")");
   }
   return CaptureMicro{std::move(flux), config.taux};
 }

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "commun/resultat.h"
 #include "plateforme/micro.h"
 #include "superviseur/superviseur.h"
 
@@ -22,15 +22,14 @@ struct CaptureMicro {
   std::uint32_t taux = 0;
 };
 
-struct EchecMicro {
-  std::string message;
+struct EchecMicro : Echec {
   // The page may then offer the microphone's privacy settings.
   bool reglages_micro = false;
 };
 
 // Opens the default microphone in its default configuration and appends everything it hears to
 // `tampon`, mixed to mono.
-std::variant<CaptureMicro, EchecMicro> ouvrir_micro(plateforme::Micro& micro, std::shared_ptr<TamponAudio> tampon);
+Resultat<CaptureMicro, EchecMicro> ouvrir_micro(plateforme::Micro& micro, std::shared_ptr<TamponAudio> tampon);
 
 // "son" and "micro" open the matching settings; any other name does nothing.
 void ouvrir_reglages(plateforme::Micro& micro, std::string_view page);

@@ -77,15 +77,15 @@ void dicter(const ServicesDictee& services, const std::filesystem::path& donnees
       services.http, donnees,
       [&services] { envoyer_dictee(services.coquille, evenement("installation", TEXTE_INSTALLATION)); },
       services.url_modele, services.empreinte_modele);
-  if (const auto* message = std::get_if<std::string>(&obtenu)) return finir_en_erreur(services.coquille, *message, false);
-  const Modele modele = std::get<Modele>(std::move(obtenu));
+  if (!obtenu) return finir_en_erreur(services.coquille, obtenu.texte(), false);
+  const Modele modele = std::move(obtenu).valeur();
 
   const auto tampon = std::make_shared<TamponAudio>();
   auto ouvert = ouvrir_micro(services.micro, tampon);
-  if (const auto* echec = std::get_if<EchecMicro>(&ouvert)) {
-    return finir_en_erreur(services.coquille, echec->message, echec->reglages_micro);
+  if (!ouvert) {
+    return finir_en_erreur(services.coquille, ouvert.texte(), ouvert.echec().reglages_micro);
   }
-  CaptureMicro capture = std::get<CaptureMicro>(std::move(ouvert));
+  CaptureMicro capture = std::move(ouvert).valeur();
   envoyer_dictee(services.coquille, evenement("pret"));
 
   const std::string code = code_langue(langue);

@@ -41,14 +41,14 @@ void taire_whisper() {
 
 }  // namespace
 
-std::variant<Modele, std::string> charger_modele(const std::filesystem::path& fichier) {
+Resultat<Modele> charger_modele(const std::filesystem::path& fichier) {
   SourceFichier source(fichier);
-  if (!modele_bien_forme(source)) return std::string(MESSAGE_CHARGEMENT);
+  if (!modele_bien_forme(source)) return Echec{std::string(MESSAGE_CHARGEMENT)};
   taire_whisper();
   const std::u8string chemin = fichier.u8string();
   const std::string chemin_utf8 = vers_utf8_valide({reinterpret_cast<const char*>(chemin.data()), chemin.size()});
   whisper_context* contexte = whisper_init_from_file_with_params_no_state(chemin_utf8.c_str(), parametres_contexte());
-  if (contexte == nullptr) return std::string(MESSAGE_CHARGEMENT);
+  if (contexte == nullptr) return Echec{std::string(MESSAGE_CHARGEMENT)};
   return Modele(contexte, whisper_free);
 }
 

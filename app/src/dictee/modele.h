@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include <whisper.h>
 
+#include "commun/resultat.h"
 #include "superviseur/superviseur.h"
 
 namespace ostrel {
@@ -38,6 +38,6 @@ extern Verrouille<Modele>& MODELE_CHARGE;
 
 // Checks the file's format, then loads it into a new context; any failure gives
 // MESSAGE_CHARGEMENT. whisper.cpp's own log lines are silenced.
-std::variant<Modele, std::string> charger_modele(const std::filesystem::path& fichier);
+Resultat<Modele> charger_modele(const std::filesystem::path& fichier);
 
 }  // namespace ostrel

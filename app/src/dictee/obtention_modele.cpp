@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t TAILLE_TAMPON = 1024 * 1024;
 
-std::string texte_systeme(int erreur) { return std::system_category().message(erreur); }
+Echec echec_systeme(int erreur) { return {std::system_category().message(erreur)}; }
 
 std::string hexadecimal(const unsigned char (&octets)[crypto_hash_sha256_BYTES]) {
   static constexpr char chiffres[] = "0123456789abcdef";
@@ -30,59 +30,60 @@ std::string hexadecimal(const unsigned char (&octets)[crypto_hash_sha256_BYTES])
 }
 
 // The body goes to the temporary file and through the digest as it streams in, once.
-std::optional<std::string> telecharger(plateforme::ClientHttp& http, const CheminsModele& chemins,
-                                       std::string_view adresse, std::string_view empreinte) {
+Resultat<void> telecharger(plateforme::ClientHttp& http, const CheminsModele& chemins, std::string_view adresse,
+                           std::string_view empreinte) {
   std::error_code erreur;
   fs::create_directories(chemins.dossier, erreur);
-  if (erreur) return erreur.message();
+  if (erreur) return Echec{erreur.message()};
 
   auto envoi = http.envoyer({std::string(adresse), {}, std::nullopt});
-  if (const auto* texte = std::get_if<std::string>(&envoi)) {
-    return "téléchargement du modèle de dictée impossible (" + *texte + ")";
+  if (!envoi) {
+    return Echec{"téléchargement du modèle de dictée impossible (" + envoi.texte() + ")"};
   }
-  const auto reponse = std::get<std::unique_ptr<plateforme::ReponseHttp>>(std::move(envoi));
+  const auto reponse = std::move(envoi).valeur();
   if (reponse->statut() >= 400) {
-    return "téléchargement du modèle de dictée impossible (HTTP status " + std::to_string(reponse->statut()) + ")";
+    return Echec{"téléchargement du modèle de dictée impossible (HTTP status " +
+                 std::to_string(reponse->statut()) + ")"};
   }
 
   std::FILE* fichier = ouvrir_fichier(chemins.temporaire, "wb");
-  if (!fichier) return texte_systeme(errno);
+  if (!fichier) return echec_systeme(errno);
   crypto_hash_sha256_state etat;
   crypto_hash_sha256_init(&etat);
   std::vector<std::uint8_t> tampon(TAILLE_TAMPON);
   for (;;) {
-    auto lu = reponse->lire(tampon);
-    if (const auto* texte = std::get_if<std::string>(&lu)) {
+    const auto lu = reponse->lire(tampon);
+    if (!lu) {
       std::fclose(fichier);
-      return "téléchargement interrompu (" + *texte + ")";
+      return Echec{"téléchargement interrompu (" + lu.texte() + ")"};
     }
-    const std::size_t n = std::get<std::size_t>(lu);
+    const std::size_t n = lu.valeur();
     if (n == 0) break;
     crypto_hash_sha256_update(&etat, tampon.data(), n);
     if (std::fwrite(tampon.data(), 1, n, fichier) != n) {
       const int code = errno;
       std::fclose(fichier);
-      return texte_systeme(code);
+      return echec_systeme(code);
     }
   }
-  if (std::fclose(fichier) != 0) return texte_systeme(errno);
+  if (std::fclose(fichier) != 0) return echec_systeme(errno);
 
   unsigned char condensat[crypto_hash_sha256_BYTES];
   crypto_hash_sha256_final(&etat, condensat);
   if (hexadecimal(condensat) != empreinte) {
     fs::remove(chemins.temporaire, erreur);
-    return std::string(MESSAGE_EMPREINTE_FAUSSE);
+    return Echec{std::string(MESSAGE_EMPREINTE_FAUSSE)};
   }
   fs::rename(chemins.temporaire, chemins.fichier, erreur);
-  if (erreur) return erreur.message();
-  return std::nullopt;
+  if (erreur) return Echec{erreur.message()};
+  return {};
 }
 
 }  // namespace
 
-std::variant<Modele, std::string> obtenir_modele(plateforme::ClientHttp& http, const fs::path& donnees,
-                                                 const std::function<void()>& avis, std::string_view adresse,
-                                                 std::string_view empreinte) {
+Resultat<Modele> obtenir_modele(plateforme::ClientHttp& http, const fs::path& donnees,
+                                const std::function<void()>& avis, std::string_view adresse,
+                                std::string_view empreinte) {
   // Not held across the download or the load.
   if (Modele charge = MODELE_CHARGE.lire()) return charge;
 
@@ -92,11 +93,11 @@ std::variant<Modele, std::string> obtenir_modele(plateforme::ClientHttp& http, c
   (void)fs::status(chemins.fichier, absent);
   if (absent) {
     avis();
-    if (auto echec = telecharger(http, chemins, adresse, empreinte)) return *std::move(echec);
+    if (auto telecharge = telecharger(http, chemins, adresse, empreinte); !telecharge) return telecharge.echec();
   }
 
   auto charge = charger_modele(chemins.fichier);
-  if (auto* modele = std::get_if<Modele>(&charge)) MODELE_CHARGE.ecrire(*modele);
+  if (charge) MODELE_CHARGE.ecrire(charge.valeur());
   return charge;
 }
 

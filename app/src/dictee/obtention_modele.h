@@ -4,7 +4,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "dictee/modele.h"
 #include "plateforme/client_http.h"
@@ -15,9 +14,9 @@ namespace ostrel {
 // "modeles" folder, downloaded first from `adresse` when it is absent (`avis` is called once,
 // just before) and accepted only if its SHA-256 is `empreinte`. Failures are texts for the
 // page. Blocking: the dictation thread's work.
-std::variant<Modele, std::string> obtenir_modele(plateforme::ClientHttp& http, const std::filesystem::path& donnees,
-                                                 const std::function<void()>& avis, std::string_view adresse,
-                                                 std::string_view empreinte);
+Resultat<Modele> obtenir_modele(plateforme::ClientHttp& http, const std::filesystem::path& donnees,
+                                const std::function<void()>& avis, std::string_view adresse,
+                                std::string_view empreinte);
 
 inline constexpr std::string_view MESSAGE_EMPREINTE_FAUSSE =
     "modèle de dictée : empreinte fausse, téléchargement rejeté";

@@ -19,8 +19,8 @@ struct Paquet {
   std::string signature;
 };
 
-std::string invalide(std::string_view detail) {
-  return std::string(MANIFESTE_INVALIDE) + ": " + std::string(detail);
+Echec invalide(std::string_view detail) {
+  return {std::string(MANIFESTE_INVALIDE) + ": " + std::string(detail)};
 }
 
 const std::string* chaine(const json& objet, const char* cle) {
@@ -36,8 +36,7 @@ std::optional<Paquet> paquet_de(const json& entree) {
   return Paquet{*adresse, *signature};
 }
 
-std::variant<Paquet, std::string> choisir_paquet(const json& manifeste,
-                                                 std::span<const std::string_view> cles_plateforme) {
+Resultat<Paquet> choisir_paquet(const json& manifeste, std::span<const std::string_view> cles_plateforme) {
   const auto plateformes = manifeste.find("platforms");
   if (plateformes == manifeste.end() || plateformes->is_null()) {
     if (auto paquet = paquet_de(manifeste)) return *std::move(paquet);
@@ -51,7 +50,7 @@ std::variant<Paquet, std::string> choisir_paquet(const json& manifeste,
       if (auto paquet = paquet_de(*entree)) return *std::move(paquet);
     cles += (cles.empty() ? "" : " or ") + std::string(cle);
   }
-  return "No platform " + cles + " with a `url` and a `signature` was found on the response `platforms` object";
+  return Echec{"No platform " + cles + " with a `url` and a `signature` was found on the response `platforms` object"};
 }
 
 }  // namespace
@@ -65,23 +64,23 @@ ResultatManifeste lire_manifeste(std::string_view corps, std::string_view versio
   const auto* version = chaine(manifeste, "version");
   if (!version) return invalide("`version` is missing or not a string");
   const auto nouvelle = analyser_version(*version);
-  if (const auto* echec = std::get_if<std::string>(&nouvelle)) return invalide(*echec);
+  if (!nouvelle) return invalide(nouvelle.texte());
 
   const auto notes = manifeste.find("notes");
   const bool sans_notes = notes == manifeste.end() || notes->is_null();
   if (!sans_notes && !notes->is_string()) return invalide("`notes` is not a string");
 
   auto paquet = choisir_paquet(manifeste, cles_plateforme);
-  if (auto* echec = std::get_if<std::string>(&paquet)) return std::move(*echec);
+  if (!paquet) return paquet.echec();
 
   const auto actuelle = analyser_version(version_actuelle);
-  if (const auto* echec = std::get_if<std::string>(&actuelle)) return *echec;
+  if (!actuelle) return actuelle.echec();
 
-  if (std::get<VersionSemantique>(nouvelle) <= std::get<VersionSemantique>(actuelle)) return std::nullopt;
-  auto& choisi = std::get<Paquet>(paquet);
+  if (nouvelle.valeur() <= actuelle.valeur()) return std::nullopt;
+  auto& choisi = paquet.valeur();
   // Never offer what the download would refuse.
   if (const auto url = analyser_url(choisi.adresse); !url || url->schema != "https")
-    return std::string(plateforme::ADRESSE_NON_SECURISEE) + choisi.adresse;
+    return Echec{std::string(plateforme::ADRESSE_NON_SECURISEE) + choisi.adresse};
   return plateforme::DescriptionMiseAJour{
       *version, std::string(version_actuelle),
       sans_notes ? std::nullopt : std::optional<std::string>(notes->get<std::string>()),

@@ -4,15 +4,15 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 
+#include "commun/resultat.h"
 #include "plateforme/installateur.h"
 
 namespace ostrel {
 
 // What a release manifest says for the running build: nothing when its version is not
-// strictly greater than the running one, else the release to offer; or the failure text.
-using ResultatManifeste = std::variant<std::optional<plateforme::DescriptionMiseAJour>, std::string>;
+// strictly greater than the running one, else the release to offer; or the failure.
+using ResultatManifeste = Resultat<std::optional<plateforme::DescriptionMiseAJour>>;
 
 // Reads a release manifest (a JSON object: "version", optional "notes" and "pub_date",
 // "platforms"). The package is the entry of the first of `cles_plateforme` that has both

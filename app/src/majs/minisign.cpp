@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "majs/base64.h"
@@ -124,20 +125,20 @@ bool signature_valide(const std::array<unsigned char, crypto_sign_BYTES>& signat
 
 }  // namespace
 
-std::optional<std::string> verifier_minisign(std::span<const std::uint8_t> donnees, std::string_view signature,
-                                             std::string_view cle_publique) {
-  if (sodium_init() < 0) return std::string(ECHEC_VERIFICATION);
+Resultat<void> verifier_minisign(std::span<const std::uint8_t> donnees, std::string_view signature,
+                                 std::string_view cle_publique) {
+  if (sodium_init() < 0) return Echec{std::string(ECHEC_VERIFICATION)};
   const auto cle = lire_cle(cle_publique);
-  if (!cle) return "The public key is not a valid minisign public key";
+  if (!cle) return Echec{"The public key is not a valid minisign public key"};
   const auto fichier = texte_fichier(signature);
-  if (!fichier) return "The signature is not valid base64";
+  if (!fichier) return Echec{"The signature is not valid base64"};
   const auto lignes = lignes_fichier(*fichier, 4);
   const auto lue = lignes ? lire_lignes_signature(*lignes) : std::nullopt;
-  if (!lue) return "The signature is not a valid minisign signature";
-  if (lue->algorithme != "ED" && lue->algorithme != "Ed") return "Unsupported signature algorithm";
+  if (!lue) return Echec{"The signature is not a valid minisign signature"};
+  if (lue->algorithme != "ED" && lue->algorithme != "Ed") return Echec{"Unsupported signature algorithm"};
   if (lue->identifiant != cle->identifiant)
-    return "The signature's key ID " + en_hexadecimal(lue->identifiant) + " does not match the public key's ID " +
-           en_hexadecimal(cle->identifiant);
+    return Echec{"The signature's key ID " + en_hexadecimal(lue->identifiant) + " does not match the public key's ID " +
+                 en_hexadecimal(cle->identifiant)};
 
   std::array<unsigned char, crypto_generichash_BYTES_MAX> empreinte;
   std::span<const unsigned char> message = donnees;
@@ -148,8 +149,8 @@ std::optional<std::string> verifier_minisign(std::span<const std::uint8_t> donne
   std::vector<unsigned char> global(lue->signature.begin(), lue->signature.end());
   global.insert(global.end(), lue->commentaire_fiable.begin(), lue->commentaire_fiable.end());
   if (!signature_valide(lue->signature, message, *cle) || !signature_valide(lue->signature_globale, global, *cle))
-    return std::string(ECHEC_VERIFICATION);
-  return std::nullopt;
+    return Echec{std::string(ECHEC_VERIFICATION)};
+  return {};
 }
 
 VerificationSignature verification_minisign(std::string cle_publique) {

@@ -32,7 +32,8 @@ bool basculer_automatique(const plateforme::Dossiers& dossiers) {
   if (const auto chemin = chemin_preferences(dossiers)) {
     std::error_code ignoree;
     std::filesystem::create_directories(chemin->parent_path(), ignoree);
-    remplacer_fichier(*chemin, nlohmann::json{{"automatique", nouveau}}.dump());
+    // Dropped: the caller shows the new value whether or not it was written.
+    (void)remplacer_fichier(*chemin, nlohmann::json{{"automatique", nouveau}}.dump());
   }
   return nouveau;
 }

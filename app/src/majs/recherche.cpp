@@ -12,7 +12,7 @@ namespace {
 // A release server that stops sending for this long is given up on.
 constexpr std::chrono::seconds INACTIVITE_MAX{60};
 
-using Corps = std::variant<Octets, std::string>;
+using Corps = Resultat<Octets>;
 
 bool reussi(long statut) { return statut >= 200 && statut < 300; }
 
@@ -21,9 +21,9 @@ Corps lire_corps(plateforme::ReponseHttp& reponse) {
   Octets corps;
   std::array<std::uint8_t, 64 * 1024> tampon{};
   for (;;) {
-    auto lu = reponse.lire(tampon);
-    if (auto* erreur = std::get_if<std::string>(&lu)) return std::move(*erreur);
-    const auto n = std::get<std::size_t>(lu);
+    const auto lu = reponse.lire(tampon);
+    if (!lu) return lu.echec();
+    const auto n = lu.valeur();
     if (n == 0) return corps;
     corps.insert(corps.end(), tampon.begin(), tampon.begin() + static_cast<std::ptrdiff_t>(n));
   }
@@ -36,8 +36,8 @@ Corps obtenir(plateforme::ClientHttp& http, plateforme::RequeteHttp requete, Ref
   requete.inactivite_max = INACTIVITE_MAX;
   requete.entetes.emplace_back("User-Agent", "Ostrel/" + std::string(configuration::VERSION));
   auto envoi = http.envoyer(requete);
-  if (auto* erreur = std::get_if<std::string>(&envoi)) return std::move(*erreur);
-  auto& reponse = *std::get<std::unique_ptr<plateforme::ReponseHttp>>(envoi);
+  if (!envoi) return envoi.echec();
+  auto& reponse = *envoi.valeur();
   if (!reussi(reponse.statut())) return refus(reponse.statut());
   return lire_corps(reponse);
 }
@@ -47,22 +47,23 @@ Corps obtenir(plateforme::ClientHttp& http, plateforme::RequeteHttp requete, Ref
 ResultatManifeste chercher(plateforme::ClientHttp& http, const plateforme::Installateur& installateur,
                            std::string_view url_manifeste, std::string_view version_actuelle) {
   auto corps = obtenir(http, {.adresse = std::string(url_manifeste)}, [](long statut) {
-    return "Could not fetch a valid release JSON from the remote (status " + std::to_string(statut) + ")";
+    return Echec{"Could not fetch a valid release JSON from the remote (status " + std::to_string(statut) + ")"};
   });
-  if (auto* erreur = std::get_if<std::string>(&corps)) return std::move(*erreur);
-  const auto& octets = std::get<Octets>(corps);
+  if (!corps) return corps.echec();
+  const auto& octets = corps.valeur();
   return lire_manifeste(std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size()),
                         version_actuelle, installateur.cles_plateforme());
 }
 
-std::variant<Octets, std::string> telecharger_paquet(plateforme::ClientHttp& http,
-                                                     const VerificationSignature& verifier,
-                                                     const plateforme::DescriptionMiseAJour& description) {
+Resultat<Octets> telecharger_paquet(plateforme::ClientHttp& http, const VerificationSignature& verifier,
+                                    const plateforme::DescriptionMiseAJour& description) {
   auto corps = obtenir(http,
                        {.adresse = description.adresse_paquet, .entetes = {{"Accept", "application/octet-stream"}}},
-                       [](long statut) { return "Download request failed with status: " + std::to_string(statut); });
-  if (std::holds_alternative<Octets>(corps))
-    if (auto echec = verifier(std::get<Octets>(corps), description.signature)) return *std::move(echec);
+                       [](long statut) {
+                         return Echec{"Download request failed with status: " + std::to_string(statut)};
+                       });
+  if (!corps) return corps;
+  if (auto verifie = verifier(corps.valeur(), description.signature); !verifie) return verifie.echec();
   return corps;
 }
 

@@ -9,9 +9,10 @@ void terminer(Superviseur& superviseur, MajEnAttente& maj_en_attente, const Veri
   maj_en_attente.avec([&](std::optional<MiseAJourTenue>& tenue) {
     const auto maj = std::exchange(tenue, std::nullopt);
     if (!maj) return;
-    // The package's installer takes over from here: nothing is restarted.
-    if (!verifier(maj->paquet, maj->description.signature))
-      installateur.installer(maj->paquet, maj->description);
+    // The package's installer takes over from here: nothing is restarted. Failures are
+    // dropped: the application ends all the same.
+    if (verifier(maj->paquet, maj->description.signature))
+      (void)installateur.installer(maj->paquet, maj->description);
   });
   quitter(0);
 }

@@ -20,11 +20,11 @@ std::string offre(const plateforme::DescriptionMiseAJour& maj) {
 
 void verifier(const ServicesMaj& services, bool manuel) {
   auto resultat = chercher(services.http, services.installateur, services.url_manifeste, services.version_actuelle);
-  if (auto* erreur = std::get_if<std::string>(&resultat)) {
-    if (manuel) services.dialogues.informer(TITRE, "Vérification impossible : " + *erreur);
+  if (!resultat) {
+    if (manuel) services.dialogues.informer(TITRE, "Vérification impossible : " + resultat.texte());
     return;
   }
-  const auto& maj = std::get<std::optional<plateforme::DescriptionMiseAJour>>(resultat);
+  const auto& maj = resultat.valeur();
   if (!maj) {
     if (manuel) services.dialogues.informer(TITRE, "Ostrel est à jour.");
     return;
@@ -32,11 +32,11 @@ void verifier(const ServicesMaj& services, bool manuel) {
   if (!services.dialogues.demander(TITRE, offre(*maj), "Installer et relancer", "Plus tard")) return;
 
   auto paquet = telecharger_paquet(services.http, services.verifier_signature, *maj);
-  if (auto* erreur = std::get_if<std::string>(&paquet)) {
-    services.dialogues.informer(TITRE, "Téléchargement impossible : " + *erreur);
+  if (!paquet) {
+    services.dialogues.informer(TITRE, "Téléchargement impossible : " + paquet.texte());
     return;
   }
-  services.maj_en_attente.ecrire(MiseAJourTenue{*maj, std::move(std::get<Octets>(paquet))});
+  services.maj_en_attente.ecrire(MiseAJourTenue{*maj, std::move(paquet).valeur()});
   services.arreter();
 }
 

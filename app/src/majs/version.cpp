@@ -60,8 +60,8 @@ std::strong_ordering operator<=>(const VersionSemantique& a, const VersionSemant
                                                 comparer_identifiants);
 }
 
-std::variant<VersionSemantique, std::string> analyser_version(std::string_view texte) {
-  const auto echec = "`" + std::string(texte) + "` is not a valid semantic version";
+Resultat<VersionSemantique> analyser_version(std::string_view texte) {
+  const Echec echec{"`" + std::string(texte) + "` is not a valid semantic version"};
   auto reste = texte;
   if (reste.starts_with('v')) reste.remove_prefix(1);
 

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
+
+#include "commun/resultat.h"
 
 namespace ostrel {
 
@@ -24,7 +25,7 @@ struct VersionSemantique {
 
 // Reads "MAJOR.MINOR.PATCH[-PRE][+BUILD]" strictly (no leading zeros in numbers, no empty
 // identifier, no surrounding space). One leading "v" is accepted, as release tags are
-// often written "v1.2.3". Else the failure text.
-std::variant<VersionSemantique, std::string> analyser_version(std::string_view texte);
+// often written "v1.2.3".
+Resultat<VersionSemantique> analyser_version(std::string_view texte);
 
 }  // namespace ostrel

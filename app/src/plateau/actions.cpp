@@ -25,8 +25,8 @@ void ouvrir_page(Superviseur& superviseur, const ActionsPlateau& actions, Page p
 // Removes the registration when there is one, else adds it; the tick then shows what the
 // facility says, whatever became of the change.
 void basculer_ouverture(Plateau& plateau, plateforme::OuvertureConnexion& ouverture) {
-  const auto echec = ouverture_inscrite(ouverture) ? ouverture.desinscrire() : ouverture.inscrire();
-  if (echec) maj_message(plateau, "Ouverture à la connexion impossible : " + *echec);
+  const auto change = ouverture_inscrite(ouverture) ? ouverture.desinscrire() : ouverture.inscrire();
+  if (!change) maj_message(plateau, "Ouverture à la connexion impossible : " + change.texte());
   plateau.ouverture.cocher(ouverture_inscrite(ouverture));
 }
 
@@ -59,8 +59,7 @@ constexpr std::pair<std::string_view, Action> ACTIONS[] = {
 
 bool ouverture_inscrite(const plateforme::OuvertureConnexion& ouverture) {
   const auto inscrite = ouverture.est_inscrite();
-  const auto* oui = std::get_if<bool>(&inscrite);
-  return oui && *oui;
+  return inscrite && inscrite.valeur();
 }
 
 void sur_icone(const ActionsPlateau& actions, const plateforme::EvenementIcone& evenement) {

@@ -9,8 +9,9 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
+
+#include "commun/resultat.h"
 
 namespace ostrel::plateforme {
 
@@ -34,7 +35,7 @@ class ReponseHttp {
   virtual long statut() const = 0;
   // Blocks until body bytes arrive: how many were put into `tampon` (0 at the end of the
   // body), or the client's error text (English).
-  virtual std::variant<std::size_t, std::string> lire(std::span<std::uint8_t> tampon) = 0;
+  virtual Resultat<std::size_t> lire(std::span<std::uint8_t> tampon) = 0;
 };
 
 // A GET-only HTTPS client: plain HTTP and any other scheme are refused, also on redirects
@@ -44,7 +45,7 @@ class ClientHttp {
   virtual ~ClientHttp() = default;
   // Blocking; any thread. The response once its headers arrived, or the client's error text
   // (English). A status of 400 or above is a response, not an error.
-  virtual std::variant<std::unique_ptr<ReponseHttp>, std::string> envoyer(const RequeteHttp& requete) = 0;
+  virtual Resultat<std::unique_ptr<ReponseHttp>> envoyer(const RequeteHttp& requete) = 0;
 };
 
 }  // namespace ostrel::plateforme

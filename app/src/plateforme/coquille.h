@@ -1,11 +1,11 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "commun/resultat.h"
 #include "plateforme/fenetre.h"
 
 namespace ostrel::plateforme {
@@ -33,8 +33,8 @@ struct OrigineRessources {
 };
 
 struct GestionnairesApplication {
-  // Start-up step, on the UI thread before the event loop; an error text makes start-up fail.
-  std::function<std::optional<std::string>()> preparer;
+  // Start-up step, on the UI thread before the event loop; a failure makes start-up fail.
+  std::function<Resultat<void>()> preparer;
   // Start-up failed (the shell's own initialisation, or `preparer`): the reason. The event loop
   // then does not run and `executer` returns a failure status.
   std::function<void(const std::string& raison)> sur_echec_demarrage;
@@ -74,8 +74,7 @@ class Coquille {
 class LiensProfonds {
  public:
   virtual ~LiensProfonds() = default;
-  // Returns the failure text, or nothing on success.
-  virtual std::optional<std::string> enregistrer_schema(const std::string& schema) = 0;
+  virtual Resultat<void> enregistrer_schema(const std::string& schema) = 0;
   // `sur_lien` receives the URLs opened while the program runs (UI thread).
   virtual void abonner(std::function<void(const std::vector<std::string>&)> sur_lien) = 0;
 };

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "commun/resultat.h"
+
 namespace ostrel::plateforme {
 
 // A newer release as the updater's check describes it.
@@ -27,9 +29,8 @@ class Installateur {
   // order of preference.
   virtual std::span<const std::string_view> cles_plateforme() const = 0;
   // Writes the package to a private temporary place and starts its installer, which takes
-  // over: the application then ends. The failure text, or nothing once the installer started.
-  virtual std::optional<std::string> installer(std::span<const std::uint8_t> paquet,
-                                               const DescriptionMiseAJour& description) = 0;
+  // over: the application then ends. Succeeds once the installer started.
+  virtual Resultat<void> installer(std::span<const std::uint8_t> paquet, const DescriptionMiseAJour& description) = 0;
   // Removes the packages that earlier installs of this user left in their temporary places,
   // once their installer is surely done with them. Any thread; failures are ignored.
   virtual void nettoyer() = 0;

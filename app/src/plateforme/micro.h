@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "commun/resultat.h"
 
 namespace ostrel::plateforme {
 
@@ -52,8 +53,8 @@ inline std::string erreur_systeme(std::string_view description) {
 class FluxMicro {
  public:
   virtual ~FluxMicro() = default;
-  // Starts the capture: nothing, or the layer's description of the failure.
-  virtual std::optional<std::string> demarrer() = 0;
+  // Starts the capture; a failure carries the layer's description.
+  virtual Resultat<void> demarrer() = 0;
 };
 
 // The default input device of the default host, as found when it was asked for.
@@ -61,10 +62,10 @@ class PeripheriqueMicro {
  public:
   virtual ~PeripheriqueMicro() = default;
   // Its default input configuration, or the layer's description of the failure.
-  virtual std::variant<ConfigurationMicro, std::string> configuration() = 0;
+  virtual Resultat<ConfigurationMicro> configuration() = 0;
   // An input stream in that configuration, not started yet, or the layer's description.
-  virtual std::variant<std::unique_ptr<FluxMicro>, std::string> construire(const ConfigurationMicro& configuration,
-                                                                           RappelsMicro rappels) = 0;
+  virtual Resultat<std::unique_ptr<FluxMicro>> construire(const ConfigurationMicro& configuration,
+                                                          RappelsMicro rappels) = 0;
 };
 
 enum class PageReglages { son, micro };

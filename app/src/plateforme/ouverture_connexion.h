@@ -1,8 +1,6 @@
 #pragma once
 
-#include <optional>
-#include <string>
-#include <variant>
+#include "commun/resultat.h"
 
 namespace ostrel::plateforme {
 
@@ -12,10 +10,9 @@ class OuvertureConnexion {
  public:
   virtual ~OuvertureConnexion() = default;
   // Whether the program is registered, or why that cannot be read.
-  virtual std::variant<bool, std::string> est_inscrite() const = 0;
-  // Nothing on success, else the failure text.
-  virtual std::optional<std::string> inscrire() = 0;
-  virtual std::optional<std::string> desinscrire() = 0;
+  virtual Resultat<bool> est_inscrite() const = 0;
+  virtual Resultat<void> inscrire() = 0;
+  virtual Resultat<void> desinscrire() = 0;
 };
 
 }  // namespace ostrel::plateforme

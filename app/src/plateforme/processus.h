@@ -9,8 +9,9 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
+
+#include "commun/resultat.h"
 
 namespace ostrel::plateforme {
 
@@ -71,7 +72,7 @@ class Processus {
   // The environment of this process, to build a child's from.
   virtual Environnement environnement() const = 0;
   // The started process, or the system's text for why it could not start.
-  virtual std::variant<ProcessusDemarre, std::string> demarrer(const LancementProcessus& commande) = 0;
+  virtual Resultat<ProcessusDemarre> demarrer(const LancementProcessus& commande) = 0;
 };
 
 }  // namespace ostrel::plateforme

@@ -70,11 +70,11 @@ void lancer(const MoyensSuperviseur& moyens) {
       .environnement = environnement_enfant(moyens.processus->environnement(), superviseur),
   };
   auto demarrage = moyens.processus->demarrer(commande);
-  if (auto* echec = std::get_if<std::string>(&demarrage)) {
-    requetes.montrer("erreur", "Le superviseur ne démarre pas : " + *echec, std::nullopt);
+  if (!demarrage) {
+    requetes.montrer("erreur", "Le superviseur ne démarre pas : " + demarrage.texte(), std::nullopt);
     return;
   }
-  auto& demarre = std::get<plateforme::ProcessusDemarre>(demarrage);
+  auto& demarre = demarrage.valeur();
 
   std::shared_ptr<plateforme::EntreeProcessus> commandes = std::move(demarre.entree);
   Course course{std::move(demarre.sortie), demarre.enfant, commandes};

@@ -71,7 +71,7 @@ class FausseCoquille : public plateforme::Coquille {
 
 class FauxLiens : public plateforme::LiensProfonds {
  public:
-  std::optional<std::string> enregistrer_schema(const std::string&) override { return std::nullopt; }
+  Resultat<void> enregistrer_schema(const std::string&) override { return {}; }
   void abonner(std::function<void(const std::vector<std::string>&)>) override {}
 };
 
@@ -115,17 +115,16 @@ class FabriquePlateauInterdite : public plateforme::FabriquePlateau {
 class InstallateurInterdit : public plateforme::Installateur {
  public:
   std::span<const std::string_view> cles_plateforme() const override { return {}; }
-  std::optional<std::string> installer(std::span<const std::uint8_t>,
-                                       const plateforme::DescriptionMiseAJour&) override {
-    return "interdit";
+  Resultat<void> installer(std::span<const std::uint8_t>, const plateforme::DescriptionMiseAJour&) override {
+    return Echec{"interdit"};
   }
   void nettoyer() override {}
 };
 
 class ClientHttpInterdit : public plateforme::ClientHttp {
  public:
-  std::variant<std::unique_ptr<plateforme::ReponseHttp>, std::string> envoyer(const plateforme::RequeteHttp&) override {
-    return std::string("interdit");
+  Resultat<std::unique_ptr<plateforme::ReponseHttp>> envoyer(const plateforme::RequeteHttp&) override {
+    return Echec{"interdit"};
   }
 };
 
@@ -140,21 +139,22 @@ class DialoguesInterdits : public plateforme::Dialogues {
 // Opening at login as a flag that can be made to fail.
 class FausseOuverture : public plateforme::OuvertureConnexion {
  public:
-  std::variant<bool, std::string> est_inscrite() const override {
-    if (lecture_impossible) return std::string("illisible");
+  Resultat<bool> est_inscrite() const override {
+    if (lecture_impossible) return Echec{"illisible"};
     return inscrite;
   }
-  std::optional<std::string> inscrire() override { return changer(true); }
-  std::optional<std::string> desinscrire() override { return changer(false); }
+  Resultat<void> inscrire() override { return changer(true); }
+  Resultat<void> desinscrire() override { return changer(false); }
 
   bool inscrite = false;
   bool lecture_impossible = false;
-  std::optional<std::string> echec;
+  // What every change answers.
+  Resultat<void> changement;
 
  private:
-  std::optional<std::string> changer(bool valeur) {
-    if (!echec) inscrite = valeur;
-    return echec;
+  Resultat<void> changer(bool valeur) {
+    if (changement) inscrite = valeur;
+    return changement;
   }
 };
 

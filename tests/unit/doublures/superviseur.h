@@ -143,10 +143,9 @@ class EntreeEnregistree final : public plateforme::EntreeProcessus {
 class ProcessusInterdit final : public plateforme::Processus {
  public:
   plateforme::Environnement environnement() const override { return {}; }
-  std::variant<plateforme::ProcessusDemarre, std::string> demarrer(
-      const plateforme::LancementProcessus&) override {
+  Resultat<plateforme::ProcessusDemarre> demarrer(const plateforme::LancementProcessus&) override {
     ++demarrages;
-    return std::string("interdit");
+    return Echec{"interdit"};
   }
   int demarrages = 0;
 };

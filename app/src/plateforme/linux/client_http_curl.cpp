@@ -24,19 +24,19 @@ std::string texte_curl(std::string_view description, const char* detail) {
   return texte;
 }
 
-// Why the address is refused before any connection, or nothing for an HTTPS address.
-std::optional<std::string> refus_adresse(const std::string& adresse) {
+// Success for an HTTPS address; else why it is refused before any connection.
+Resultat<void> adresse_acceptee(const std::string& adresse) {
   CURLU* url = curl_url();
-  if (!url) return curl_easy_strerror(CURLE_OUT_OF_MEMORY);
-  std::optional<std::string> refus;
+  if (!url) return Echec{curl_easy_strerror(CURLE_OUT_OF_MEMORY)};
+  Resultat<void> acceptee;
   char* schema = nullptr;
   if (const CURLUcode code = curl_url_set(url, CURLUPART_URL, adresse.c_str(), 0); code != CURLUE_OK)
-    refus = texte_curl(curl_url_strerror(code), adresse.c_str());
+    acceptee = Echec{texte_curl(curl_url_strerror(code), adresse.c_str())};
   else if (curl_url_get(url, CURLUPART_SCHEME, &schema, 0) != CURLUE_OK || !curl_strequal(schema, "https"))
-    refus = std::string(plateforme::ADRESSE_NON_SECURISEE) + adresse;
+    acceptee = Echec{std::string(plateforme::ADRESSE_NON_SECURISEE) + adresse};
   curl_free(schema);
   curl_url_cleanup(url);
-  return refus;
+  return acceptee;
 }
 
 // One GET on its own multi handle. curl runs only inside `demarrer` and `lire`: between
@@ -50,12 +50,12 @@ class Transfert final : public plateforme::ReponseHttp {
     curl_slist_free_all(entetes_);
   }
 
-  // Until the final response's headers arrived: nothing, or the failure text.
-  std::optional<std::string> demarrer(const plateforme::RequeteHttp& requete);
+  // Until the final response's headers arrived.
+  Resultat<void> demarrer(const plateforme::RequeteHttp& requete);
 
   long statut() const override { return statut_; }
 
-  std::variant<std::size_t, std::string> lire(std::span<std::uint8_t> tampon) override {
+  Resultat<std::size_t> lire(std::span<std::uint8_t> tampon) override {
     if (debut_reste_ < reste_.size()) {
       const std::size_t n = std::min(tampon.size(), reste_.size() - debut_reste_);
       std::memcpy(tampon.data(), reste_.data() + debut_reste_, n);
@@ -86,8 +86,8 @@ class Transfert final : public plateforme::ReponseHttp {
     char* adresse = nullptr;
     if (code == CURLE_UNSUPPORTED_PROTOCOL && curl_easy_getinfo(facile_, CURLINFO_EFFECTIVE_URL, &adresse) == CURLE_OK &&
         adresse)
-      echec_ = refus_adresse(adresse);
-    if (!echec_) echec_ = texte_curl(curl_easy_strerror(code), detail_);
+      if (const auto acceptee = adresse_acceptee(adresse); !acceptee) echec_ = acceptee.echec();
+    if (!echec_) echec_ = Echec{texte_curl(curl_easy_strerror(code), detail_)};
   }
 
   // Drives the transfer until `pret` holds or the transfer ended.
@@ -97,7 +97,7 @@ class Transfert final : public plateforme::ReponseHttp {
       int actifs = 0;
       if (const CURLMcode code = curl_multi_perform(multi_, &actifs); code != CURLM_OK) {
         fini_ = true;
-        echec_ = curl_multi_strerror(code);
+        echec_ = Echec{curl_multi_strerror(code)};
         return;
       }
       int restants = 0;
@@ -155,14 +155,14 @@ class Transfert final : public plateforme::ReponseHttp {
   std::size_t debut_reste_ = 0;
   bool en_pause_ = false;
   bool fini_ = false;
-  std::optional<std::string> echec_;
+  std::optional<Echec> echec_;
 };
 
-std::optional<std::string> Transfert::demarrer(const plateforme::RequeteHttp& requete) {
-  if (!multi_ || !facile_) return curl_easy_strerror(CURLE_OUT_OF_MEMORY);
+Resultat<void> Transfert::demarrer(const plateforme::RequeteHttp& requete) {
+  if (!multi_ || !facile_) return Echec{curl_easy_strerror(CURLE_OUT_OF_MEMORY)};
   for (const auto& [nom, valeur] : requete.entetes) {
     curl_slist* suite = curl_slist_append(entetes_, (nom + ": " + valeur).c_str());
-    if (!suite) return curl_easy_strerror(CURLE_OUT_OF_MEMORY);
+    if (!suite) return Echec{curl_easy_strerror(CURLE_OUT_OF_MEMORY)};
     entetes_ = suite;
   }
   CURLcode code = CURLE_OK;
@@ -195,15 +195,15 @@ std::optional<std::string> Transfert::demarrer(const plateforme::RequeteHttp& re
   regler(CURLOPT_HEADERDATA, this);
   if (const char* autorites = std::getenv("CURL_CA_BUNDLE"); autorites && *autorites)
     regler(CURLOPT_CAINFO, autorites);
-  if (code != CURLE_OK) return texte_curl(curl_easy_strerror(code), detail_);
+  if (code != CURLE_OK) return Echec{texte_curl(curl_easy_strerror(code), detail_)};
   if (const CURLMcode ajout = curl_multi_add_handle(multi_, facile_); ajout != CURLM_OK)
-    return curl_multi_strerror(ajout);
+    return Echec{curl_multi_strerror(ajout)};
 
   avancer_jusqua([this] { return entetes_finaux_ || donnees_en_attente(); });
   // A failure after the response arrived belongs to its body: `lire` reports it.
-  if (echec_ && !entetes_finaux_) return echec_;
+  if (echec_ && !entetes_finaux_) return *echec_;
   curl_easy_getinfo(facile_, CURLINFO_RESPONSE_CODE, &statut_);
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
@@ -213,11 +213,10 @@ ClientHttpCurl::ClientHttpCurl() {
   [[maybe_unused]] static const CURLcode initialisation = curl_global_init(CURL_GLOBAL_DEFAULT);
 }
 
-std::variant<std::unique_ptr<plateforme::ReponseHttp>, std::string> ClientHttpCurl::envoyer(
-    const plateforme::RequeteHttp& requete) {
-  if (auto refus = refus_adresse(requete.adresse)) return *refus;
+Resultat<std::unique_ptr<plateforme::ReponseHttp>> ClientHttpCurl::envoyer(const plateforme::RequeteHttp& requete) {
+  if (auto acceptee = adresse_acceptee(requete.adresse); !acceptee) return acceptee.echec();
   auto transfert = std::make_unique<Transfert>();
-  if (auto echec = transfert->demarrer(requete)) return *echec;
+  if (auto demarre = transfert->demarrer(requete); !demarre) return demarre.echec();
   return std::unique_ptr<plateforme::ReponseHttp>(std::move(transfert));
 }
 

@@ -11,8 +11,7 @@ namespace ostrel::plateforme_linux {
 class ClientHttpCurl final : public plateforme::ClientHttp {
  public:
   ClientHttpCurl();
-  std::variant<std::unique_ptr<plateforme::ReponseHttp>, std::string> envoyer(
-      const plateforme::RequeteHttp& requete) override;
+  Resultat<std::unique_ptr<plateforme::ReponseHttp>> envoyer(const plateforme::RequeteHttp& requete) override;
 };
 
 }  // namespace ostrel::plateforme_linux

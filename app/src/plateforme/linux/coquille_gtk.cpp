@@ -204,9 +204,9 @@ void CoquilleGtk::demarrer_application() {
         this);
   }
   contexte_web();
-  const auto erreur = gestionnaires_.preparer ? gestionnaires_.preparer() : std::nullopt;
-  if (erreur) {
-    signaler_echec_demarrage(*erreur);
+  const auto prepare = gestionnaires_.preparer ? gestionnaires_.preparer() : Resultat<void>{};
+  if (!prepare) {
+    signaler_echec_demarrage(prepare.texte());
     statut_sortie_ = 1;
     g_application_quit(G_APPLICATION(application_));
   }
@@ -301,7 +301,7 @@ void CoquilleGtk::servir_appel(WebKitURISchemeRequest* requete) {
     repondre(requete, 400, "text/plain; charset=utf-8", reponse.contenu, texte_origine);
 }
 
-std::optional<std::string> CoquilleGtk::enregistrer_schema(const std::string& schema) {
+Resultat<void> CoquilleGtk::enregistrer_schema(const std::string& schema) {
   schemas_.push_back(schema);
   return enregistrer_gestionnaire_schemas(identifiant_, schemas_);
 }

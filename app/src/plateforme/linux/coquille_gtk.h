@@ -46,7 +46,7 @@ class CoquilleGtk final : public plateforme::Coquille, public plateforme::LiensP
   std::string adresse_ressource(std::string_view chemin, std::string_view requete) const override;
   std::string nom_pont_invocation() const override;
 
-  std::optional<std::string> enregistrer_schema(const std::string& schema) override;
+  Resultat<void> enregistrer_schema(const std::string& schema) override;
   void abonner(std::function<void(const std::vector<std::string>&)> sur_lien) override;
 
  private:

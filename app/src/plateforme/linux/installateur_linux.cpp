@@ -103,13 +103,13 @@ std::string texte_erreur(GError* erreur) {
   return texte;
 }
 
-// Starts the handler with the file; nothing, or why it could not be started.
-std::optional<std::string> lancer(GAppInfo* gestionnaire, const std::filesystem::path& paquet) {
+// Starts the handler with the file.
+Resultat<void> lancer(GAppInfo* gestionnaire, const std::filesystem::path& paquet) {
   g_autoptr(GFile) fichier = g_file_new_for_path(paquet.c_str());
   GList fichiers{fichier, nullptr, nullptr};
   GError* erreur = nullptr;
   if (!g_app_info_launch(gestionnaire, &fichiers, nullptr, &erreur))
-    return "Could not start the package installer: " + texte_erreur(erreur);
+    return Echec{"Could not start the package installer: " + texte_erreur(erreur)};
   // A D-Bus activated handler is reached by a message GIO only queued: send it before the
   // caller ends the process.
   if (G_IS_DESKTOP_APP_INFO(gestionnaire) &&
@@ -117,23 +117,23 @@ std::optional<std::string> lancer(GAppInfo* gestionnaire, const std::filesystem:
     if (g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr))
       g_dbus_connection_flush_sync(bus, nullptr, nullptr);
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
 
 std::span<const std::string_view> InstallateurLinux::cles_plateforme() const { return CLES_PLATEFORME; }
 
-std::optional<std::string> InstallateurLinux::installer(std::span<const std::uint8_t> paquet,
-                                                        const plateforme::DescriptionMiseAJour&) {
+Resultat<void> InstallateurLinux::installer(std::span<const std::uint8_t> paquet,
+                                            const plateforme::DescriptionMiseAJour&) {
   g_autoptr(GAppInfo) gestionnaire = g_app_info_get_default_for_type(TYPE_PAQUET, FALSE);
-  if (!gestionnaire) return "No application is registered to open the package";
+  if (!gestionnaire) return Echec{"No application is registered to open the package"};
   GError* erreur = nullptr;
   g_autofree gchar* dossier = g_dir_make_tmp((std::string(PREFIXE_DOSSIER) + std::string(GABARIT_DOSSIER)).c_str(), &erreur);
-  if (!dossier) return "Could not create a private temporary folder: " + texte_erreur(erreur);
+  if (!dossier) return Echec{"Could not create a private temporary folder: " + texte_erreur(erreur)};
   const auto chemin = std::filesystem::path(dossier) / NOM_PAQUET;
   if (const int code = ecrire_prive(chemin, paquet); code != 0)
-    return "Could not write the package " + chemin.string() + ": " + g_strerror(code);
+    return Echec{"Could not write the package " + chemin.string() + ": " + g_strerror(code)};
   return lancer(gestionnaire, chemin);
 }
 

@@ -12,8 +12,8 @@ class InstallateurLinux final : public plateforme::Installateur {
  public:
   std::span<const std::string_view> cles_plateforme() const override;
   // Any thread. The package goes to a new folder only this user can enter, under a fixed name.
-  std::optional<std::string> installer(std::span<const std::uint8_t> paquet,
-                                       const plateforme::DescriptionMiseAJour& description) override;
+  Resultat<void> installer(std::span<const std::uint8_t> paquet,
+                           const plateforme::DescriptionMiseAJour& description) override;
   // Only folders of the form this class makes are touched: owned by this user, private, holding
   // nothing but the package (or nothing), and left for an hour at least. Links are never followed.
   void nettoyer() override;

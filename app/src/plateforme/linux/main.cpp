@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
 
   plateforme::GestionnairesApplication gestionnaires;
-  gestionnaires.preparer = [&]() -> std::optional<std::string> {
+  gestionnaires.preparer = [&]() -> Resultat<void> {
     plateforme_linux::installer_icone_par_defaut();
     return preparer(app, arguments);
   };

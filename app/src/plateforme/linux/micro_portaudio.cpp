@@ -98,11 +98,11 @@ class FluxPortAudio final : public FluxMicro {
     return paNoError;
   }
 
-  std::optional<std::string> demarrer() override {
+  Resultat<void> demarrer() override {
     const PaError erreur = Pa_StartStream(flux_);
-    if (erreur == paNoError) return std::nullopt;
-    if (erreur == paDeviceUnavailable) return std::string(PERIPHERIQUE_DU_FLUX_DISPARU);
-    return description(erreur);
+    if (erreur == paNoError) return {};
+    if (erreur == paDeviceUnavailable) return Echec{std::string(PERIPHERIQUE_DU_FLUX_DISPARU)};
+    return Echec{description(erreur)};
   }
 
  private:
@@ -133,11 +133,11 @@ class PeripheriquePortAudio final : public PeripheriqueMicro {
   PeripheriquePortAudio(std::shared_ptr<Session> session, PaDeviceIndex index)
       : session_(std::move(session)), index_(index) {}
 
-  std::variant<ConfigurationMicro, std::string> configuration() override {
+  Resultat<ConfigurationMicro> configuration() override {
     const PaDeviceInfo* info = Pa_GetDeviceInfo(index_);
-    if (!info) return std::string(PERIPHERIQUE_DISPARU);
-    if (info->maxInputChannels <= 0) return std::string(TYPE_DE_FLUX_REFUSE);
-    if (info->defaultSampleRate < 1.0 || info->defaultSampleRate > 1e6) return std::string(TYPE_DE_FLUX_REFUSE);
+    if (!info) return Echec{std::string(PERIPHERIQUE_DISPARU)};
+    if (info->maxInputChannels <= 0) return Echec{std::string(TYPE_DE_FLUX_REFUSE)};
+    if (info->defaultSampleRate < 1.0 || info->defaultSampleRate > 1e6) return Echec{std::string(TYPE_DE_FLUX_REFUSE)};
     // PortAudio converts from the device's own sample format to float. Sound servers offer
     // dozens of channels through ALSA's default device: stereo, as their sources mostly are, or
     // mono.
@@ -145,15 +145,15 @@ class PeripheriquePortAudio final : public PeripheriqueMicro {
                               static_cast<std::uint32_t>(info->defaultSampleRate), FormatEchantillons::F32};
   }
 
-  std::variant<std::unique_ptr<FluxMicro>, std::string> construire(const ConfigurationMicro& configuration,
-                                                                   RappelsMicro rappels) override {
+  Resultat<std::unique_ptr<FluxMicro>> construire(const ConfigurationMicro& configuration,
+                                                  RappelsMicro rappels) override {
     PaSampleFormat format = 0;
     if (configuration.format == FormatEchantillons::F32) format = paFloat32;
     if (configuration.format == FormatEchantillons::I16) format = paInt16;
-    if (format == 0 || configuration.canaux == 0) return std::string(CONFIGURATION_REFUSEE);
+    if (format == 0 || configuration.canaux == 0) return Echec{std::string(CONFIGURATION_REFUSEE)};
     auto flux = std::make_unique<FluxPortAudio>(session_, configuration.canaux, std::move(rappels));
     const PaError erreur = flux->ouvrir(index_, configuration, format);
-    if (erreur != paNoError) return description_construction(erreur);
+    if (erreur != paNoError) return Echec{description_construction(erreur)};
     return flux;
   }
 

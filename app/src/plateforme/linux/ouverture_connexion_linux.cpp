@@ -16,9 +16,10 @@
 namespace ostrel::plateforme_linux {
 namespace {
 
-std::string echec(std::string_view quoi, const std::filesystem::path& chemin, std::string_view action,
-                  std::string_view raison) {
-  return std::string(quoi) + " « " + chemin.string() + " » " + std::string(action) + " (" + std::string(raison) + ")";
+Echec echec(std::string_view quoi, const std::filesystem::path& chemin, std::string_view action,
+            std::string_view raison) {
+  return {std::string(quoi) + " « " + chemin.string() + " » " + std::string(action) + " (" +
+          std::string(raison) + ")"};
 }
 
 struct LibererCles {
@@ -36,12 +37,12 @@ std::filesystem::path OuvertureConnexionLinux::fichier() const {
          (std::string(configuration::IDENTIFIANT) + ".desktop");
 }
 
-std::variant<bool, std::string> OuvertureConnexionLinux::est_inscrite() const {
+Resultat<bool> OuvertureConnexionLinux::est_inscrite() const {
   const auto chemin = fichier();
   Cles cles(g_key_file_new());
   GError* erreur = nullptr;
   if (!g_key_file_load_from_file(cles.get(), chemin.c_str(), G_KEY_FILE_NONE, &erreur)) {
-    std::variant<bool, std::string> lu = false;
+    Resultat<bool> lu = false;
     if (!g_error_matches(erreur, G_FILE_ERROR, G_FILE_ERROR_NOENT))
       lu = echec("le fichier", chemin, "est illisible", erreur->message);
     g_error_free(erreur);
@@ -55,7 +56,7 @@ std::variant<bool, std::string> OuvertureConnexionLinux::est_inscrite() const {
   return !vrai(G_KEY_FILE_DESKTOP_KEY_HIDDEN, false) && vrai("X-GNOME-Autostart-enabled", true);
 }
 
-std::optional<std::string> OuvertureConnexionLinux::inscrire() {
+Resultat<void> OuvertureConnexionLinux::inscrire() {
   std::error_code erreur;
   const auto executable = chemin_programme(erreur);
   if (erreur) return echec("le programme", "/proc/self/exe", "est introuvable", g_strerror(erreur.value()));
@@ -77,14 +78,14 @@ std::optional<std::string> OuvertureConnexionLinux::inscrire() {
     return echec("le dossier", chemin.parent_path(), "ne peut pas être créé", g_strerror(errno));
   if (const auto erreur = remplacer_fichier(chemin, std::string_view(contenu, taille)))
     return echec("le fichier", chemin, "ne peut pas être écrit", erreur.message());
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> OuvertureConnexionLinux::desinscrire() {
+Resultat<void> OuvertureConnexionLinux::desinscrire() {
   const auto chemin = fichier();
   if (g_unlink(chemin.c_str()) != 0 && errno != ENOENT)
     return echec("le fichier", chemin, "ne peut pas être supprimé", g_strerror(errno));
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace ostrel::plateforme_linux

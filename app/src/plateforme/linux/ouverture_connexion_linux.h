@@ -14,9 +14,9 @@ namespace ostrel::plateforme_linux {
 class OuvertureConnexionLinux final : public plateforme::OuvertureConnexion {
  public:
   explicit OuvertureConnexionLinux(std::vector<std::string> arguments);
-  std::variant<bool, std::string> est_inscrite() const override;
-  std::optional<std::string> inscrire() override;
-  std::optional<std::string> desinscrire() override;
+  Resultat<bool> est_inscrite() const override;
+  Resultat<void> inscrire() override;
+  Resultat<void> desinscrire() override;
 
  private:
   std::filesystem::path fichier() const;

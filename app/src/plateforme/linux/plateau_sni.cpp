@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -60,10 +59,10 @@ GDBusInterfaceInfo* interface_element() {
   return noeud->interfaces[0];
 }
 
-std::string message(GError* erreur) {
-  std::string texte = erreur != nullptr ? erreur->message : "erreur inconnue";
+Echec echec(GError* erreur) {
+  Echec echec{erreur != nullptr ? erreur->message : "erreur inconnue"};
   g_clear_error(&erreur);
-  return texte;
+  return echec;
 }
 
 GVariant* pixmaps_vides() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0); }
@@ -78,7 +77,8 @@ ElementSni::ElementSni(GDBusConnection* bus, GVariant* pixmaps, const char* chem
       rappels_(std::move(rappels)),
       nom_bus_("org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1"),
       annulation_(g_cancellable_new()) {
-  if (auto raison = exporter()) throw std::runtime_error("Icône de la zone de notification impossible : " + *raison);
+  if (const auto exporte = exporter(); !exporte)
+    throw std::runtime_error("Icône de la zone de notification impossible : " + exporte.texte());
   surveillance_ = g_bus_watch_name_on_connection(
       bus_.get(), NOM_OBSERVATEUR, G_BUS_NAME_WATCHER_FLAGS_NONE,
       [](GDBusConnection*, const gchar*, const gchar*, gpointer donnees) {
@@ -90,18 +90,18 @@ ElementSni::ElementSni(GDBusConnection* bus, GVariant* pixmaps, const char* chem
       this, nullptr);
 }
 
-std::optional<std::string> ElementSni::exporter() {
+Resultat<void> ElementSni::exporter() {
   // Owned synchronously so that the name is valid before any watcher is told about it.
   GError* erreur = nullptr;
   GVariant* reponse = g_dbus_connection_call_sync(
       bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
       g_variant_new("(su)", nom_bus_.c_str(), 4u /* DBUS_NAME_FLAG_DO_NOT_QUEUE */),
       G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &erreur);
-  if (reponse == nullptr) return message(erreur);
+  if (reponse == nullptr) return echec(erreur);
   guint resultat = 0;
   g_variant_get(reponse, "(u)", &resultat);
   g_variant_unref(reponse);
-  if (resultat != 1 /* PRIMARY_OWNER */) return "le nom " + nom_bus_ + " est déjà pris";
+  if (resultat != 1 /* PRIMARY_OWNER */) return Echec{"le nom " + nom_bus_ + " est déjà pris"};
 
   static const GDBusInterfaceVTable vtable = {
       [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* methode,
@@ -115,9 +115,9 @@ std::optional<std::string> ElementSni::exporter() {
       {}};
   enregistrement_ = g_dbus_connection_register_object(bus_.get(), CHEMIN_ELEMENT, interface_element(),
                                                       &vtable, this, nullptr, &erreur);
-  if (enregistrement_ != 0) return std::nullopt;
+  if (enregistrement_ != 0) return {};
   liberer_nom();
-  return message(erreur);
+  return echec(erreur);
 }
 
 void ElementSni::liberer_nom() {

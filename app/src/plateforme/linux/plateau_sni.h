@@ -1,11 +1,11 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 
 #include <gio/gio.h>
 
+#include "commun/resultat.h"
 #include "plateforme/linux/possession_glib.h"
 #include "plateforme/icone_plateau.h"
 
@@ -35,8 +35,8 @@ class ElementSni {
   ElementSni& operator=(const ElementSni&) = delete;
 
  private:
-  // Owns the bus name and exports the item; the failure's text otherwise.
-  std::optional<std::string> exporter();
+  // Owns the bus name and exports the item.
+  Resultat<void> exporter();
   void liberer_nom();
   void observateur_apparu();
   void appel_methode(const char* methode, GVariant* parametres);

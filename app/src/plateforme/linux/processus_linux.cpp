@@ -18,7 +18,7 @@ extern char** environ;
 namespace ostrel::plateforme_linux {
 namespace {
 
-std::string texte_erreur(int code) { return std::generic_category().message(code); }
+Echec echec_systeme(int code) { return {std::generic_category().message(code)}; }
 
 class EnfantLinux final : public plateforme::ProcessusEnfant {
  public:
@@ -156,17 +156,16 @@ plateforme::Environnement ProcessusLinux::environnement() const {
   return variables;
 }
 
-std::variant<plateforme::ProcessusDemarre, std::string> ProcessusLinux::demarrer(
-    const plateforme::LancementProcessus& commande) {
+Resultat<plateforme::ProcessusDemarre> ProcessusLinux::demarrer(const plateforme::LancementProcessus& commande) {
   // Close-on-exec from the start: a child spawned meanwhile by another thread must not
   // inherit these ends, or this child would never see the end of its input.
   int entree[2];
-  if (::pipe2(entree, O_CLOEXEC) != 0) return texte_erreur(errno);
+  if (::pipe2(entree, O_CLOEXEC) != 0) return echec_systeme(errno);
   Descripteur entree_enfant(entree[0]), entree_shell(entree[1]);
   // Only the shell's end: the child reads its input as usual.
-  if (::fcntl(entree_shell.fd(), F_SETFL, O_NONBLOCK) != 0) return texte_erreur(errno);
+  if (::fcntl(entree_shell.fd(), F_SETFL, O_NONBLOCK) != 0) return echec_systeme(errno);
   int sortie[2];
-  if (::pipe2(sortie, O_CLOEXEC) != 0) return texte_erreur(errno);
+  if (::pipe2(sortie, O_CLOEXEC) != 0) return echec_systeme(errno);
   Descripteur sortie_shell(sortie[0]), sortie_enfant(sortie[1]);
 
   // After the change of folder the child would read a relative path from its new folder.
@@ -204,7 +203,7 @@ std::variant<plateforme::ProcessusDemarre, std::string> ProcessusLinux::demarrer
   pid_t pid = 0;
   const int erreur = posix_spawn(&pid, argv[0], &reglages.actions, &reglages.attributs,
                                  argv.data(), envp.data());
-  if (erreur != 0) return texte_erreur(erreur);
+  if (erreur != 0) return echec_systeme(erreur);
 
   return plateforme::ProcessusDemarre{
       std::make_shared<EnfantLinux>(pid),

@@ -8,8 +8,7 @@ namespace ostrel::plateforme_linux {
 class ProcessusLinux final : public plateforme::Processus {
  public:
   plateforme::Environnement environnement() const override;
-  std::variant<plateforme::ProcessusDemarre, std::string> demarrer(
-      const plateforme::LancementProcessus& commande) override;
+  Resultat<plateforme::ProcessusDemarre> demarrer(const plateforme::LancementProcessus& commande) override;
 };
 
 }  // namespace ostrel::plateforme_linux

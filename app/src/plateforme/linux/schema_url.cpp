@@ -12,25 +12,25 @@
 namespace ostrel::plateforme_linux {
 namespace {
 
-std::optional<std::string> enregistrer_fichier_cles(GKeyFile* fichier, const std::filesystem::path& chemin) {
+Resultat<void> enregistrer_fichier_cles(GKeyFile* fichier, const std::filesystem::path& chemin) {
   std::error_code erreur_dossier;
   std::filesystem::create_directories(chemin.parent_path(), erreur_dossier);
   GError* erreur = nullptr;
   if (!g_key_file_save_to_file(fichier, chemin.c_str(), &erreur)) {
-    std::string texte = erreur->message;
+    Echec echec{erreur->message};
     g_error_free(erreur);
-    return texte;
+    return echec;
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
 
-std::optional<std::string> enregistrer_gestionnaire_schemas(const std::string& identifiant,
-                                                            const std::vector<std::string>& schemas) {
+Resultat<void> enregistrer_gestionnaire_schemas(const std::string& identifiant,
+                                                const std::vector<std::string>& schemas) {
   std::error_code erreur;
   const auto executable = chemin_programme(erreur);
-  if (erreur) return erreur.message();
+  if (erreur) return Echec{erreur.message()};
   const std::string entree = identifiant + ".desktop";
 
   std::string types;
@@ -48,10 +48,10 @@ std::optional<std::string> enregistrer_gestionnaire_schemas(const std::string& i
   g_key_file_set_string(bureau, groupe, G_KEY_FILE_DESKTOP_KEY_MIME_TYPE, types.c_str());
   g_key_file_set_boolean(bureau, groupe, G_KEY_FILE_DESKTOP_KEY_TERMINAL, FALSE);
   g_key_file_set_string(bureau, groupe, "StartupWMClass", configuration::NOM_PROGRAMME);
-  auto echec = enregistrer_fichier_cles(
+  const auto entree_ecrite = enregistrer_fichier_cles(
       bureau, std::filesystem::path(g_get_user_data_dir()) / "applications" / entree);
   g_key_file_free(bureau);
-  if (echec) return echec;
+  if (!entree_ecrite) return entree_ecrite;
 
   const auto chemin_associations = std::filesystem::path(g_get_user_config_dir()) / "mimeapps.list";
   GKeyFile* associations = g_key_file_new();
@@ -63,9 +63,9 @@ std::optional<std::string> enregistrer_gestionnaire_schemas(const std::string& i
     g_key_file_set_string(associations, "Default Applications", type.c_str(), entree.c_str());
     g_key_file_set_string(associations, "Added Associations", type.c_str(), (entree + ";").c_str());
   }
-  echec = enregistrer_fichier_cles(associations, chemin_associations);
+  const auto associations_ecrites = enregistrer_fichier_cles(associations, chemin_associations);
   g_key_file_free(associations);
-  return echec;
+  return associations_ecrites;
 }
 
 }  // namespace ostrel::plateforme_linux
