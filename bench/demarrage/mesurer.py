@@ -35,7 +35,7 @@ LARGEUR, HAUTEUR = 1180, 820
 # The title line of the opening screen, around the window's centre (the window sits at 0,0
 # without a window manager; checked after each run).
 ZONE_TITRE = (LARGEUR // 2 - 150, HAUTEUR // 2 - 20, 300, 40)
-OBJECTIF = 1.10
+OBJECTIF = 1.05
 
 
 def titre_peint(ecran: x11.Ecran) -> bool:

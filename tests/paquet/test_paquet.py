@@ -37,8 +37,10 @@ def test_champs_de_controle():
     assert champs["Description"] == "Ostrel, recherche d'emploi"
     assert re.fullmatch(r".+ <[^@ ]+@[^@ ]+\.[a-z]+>", champs["Maintainer"])
     dependances = {d.strip().split(" ")[0] for d in champs["Depends"].split(",")}
-    # From dpkg-shlibdeps (the engine, the toolkit, the C library), then the interpreter.
-    assert {"libwebkit2gtk-4.1-0", "libgtk-3-0", "libsodium23", "libc6", "python3"} <= dependances
+    # From dpkg-shlibdeps (the engine, the toolkit, the C library; audio capture and HTTPS, which
+    # only the program's modules link), then the interpreter.
+    assert {"libwebkit2gtk-4.1-0", "libgtk-3-0", "libsodium23", "libc6", "libportaudio2", "libcurl4",
+            "python3"} <= dependances
     assert "python3 (>= 3." in champs["Depends"] and "python3 (<< 3." in champs["Depends"]
 
 
@@ -49,6 +51,7 @@ def test_contenu_exact(arbre):
     hors_environnement = {f for f in fichiers if not f.startswith("opt/ostrel/python/")}
     assert hors_environnement == {
         "opt/ostrel/ostrel", "opt/ostrel/extensions-web/libostrel-navigation.so",
+        "opt/ostrel/modules/libostrel-micro.so", "opt/ostrel/modules/libostrel-http.so",
         "opt/ostrel/racine/LISEZMOI.txt", "opt/ostrel/racine/profil.json",
         "usr/bin/ostrel", f"usr/share/applications/{ID}.desktop", f"usr/share/metainfo/{ID}.metainfo.xml",
         f"usr/share/icons/hicolor/scalable/apps/{ID}.svg",

@@ -40,6 +40,12 @@ std::optional<std::string> adresse_refusee(std::string_view uri) {
   return std::string(adresse);
 }
 
+// Run by the web process extension in the main frame; nothing comes back.
+void envoyer_script(WebKitWebView* vue, const std::string& script) {
+  webkit_web_view_send_message_to_page(
+      vue, webkit_user_message_new(MESSAGE_SCRIPT, g_variant_new_bytestring(script.c_str())), nullptr, nullptr, nullptr);
+}
+
 }  // namespace
 
 FenetreGtk::FenetreGtk(const plateforme::ReglagesFenetre& reglages, ContexteFenetre contexte)
@@ -87,8 +93,7 @@ void FenetreGtk::connecter_signaux() {
                      fenetre->chargement_ = evenement != WEBKIT_LOAD_FINISHED;
                      if (fenetre->chargement_) return;
                      for (const auto& script : std::exchange(fenetre->scripts_en_attente_, {}))
-                       webkit_web_view_evaluate_javascript(vue, script.c_str(), static_cast<gssize>(script.size()),
-                                                           nullptr, nullptr, nullptr, nullptr, nullptr);
+                       envoyer_script(vue, script);
                    }),
                    this);
   g_signal_connect(vue_, "notify::uri", G_CALLBACK(+[](WebKitWebView* vue, GParamSpec*, gpointer soi) {
@@ -199,8 +204,7 @@ void FenetreGtk::executer_script(const std::string& script) {
       scripts_en_attente_.push_back(script);
       return;
     }
-    webkit_web_view_evaluate_javascript(vue_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                        nullptr, nullptr, nullptr, nullptr);
+    envoyer_script(vue_, script);
   });
 }
 

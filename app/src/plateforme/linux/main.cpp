@@ -12,12 +12,12 @@
 #include "application/commandes_application.h"
 #include "commun/configuration.h"
 #include "application/demarrage.h"
-#include "plateforme/linux/client_http_curl.h"
+#include "plateforme/linux/client_http_linux.h"
 #include "plateforme/linux/coquille_gtk.h"
 #include "plateforme/linux/dialogues_gtk.h"
 #include "plateforme/linux/dossiers_linux.h"
 #include "plateforme/linux/installateur_linux.h"
-#include "plateforme/linux/micro_portaudio.h"
+#include "plateforme/linux/micro_linux.h"
 #include "plateforme/linux/ouverture_connexion_linux.h"
 #include "plateforme/linux/ouvreur_linux.h"
 #include "plateforme/linux/plateau_linux.h"
@@ -74,10 +74,10 @@ int main(int argc, char** argv) {
                                          dossiers.dossier_executable());
   plateforme_linux::FabriquePlateauLinux fabrique_plateau;
   plateforme_linux::InstallateurLinux installateur;
-  plateforme_linux::ClientHttpCurl http;
+  plateforme_linux::ClientHttpLinux http;
   plateforme_linux::DialoguesGtk dialogues;
   plateforme_linux::OuvertureConnexionLinux ouverture_connexion{{std::string(configuration::ARGUMENT_CACHE)}};
-  plateforme_linux::MicroPortAudio micro;
+  plateforme_linux::MicroLinux micro;
 
   auto description = construire_description();
   coquille.ajouter_ressource(std::string(configuration::PAGE_ECRAN),

@@ -1,13 +1,11 @@
 #include "plateforme/linux/micro_portaudio.h"
 
 #include <alsa/asoundlib.h>
-#include <glib.h>
 #include <jack/jack.h>
 #include <portaudio.h>
 
 #include <algorithm>
 #include <atomic>
-#include <vector>
 
 namespace ostrel::plateforme_linux {
 namespace {
@@ -162,44 +160,15 @@ class PeripheriquePortAudio final : public PeripheriqueMicro {
   PaDeviceIndex index_;
 };
 
-// The first program found, with its arguments.
-void lancer_premier(std::initializer_list<std::vector<const char*>> commandes) {
-  for (const auto& commande : commandes) {
-    gchar* programme = g_find_program_in_path(commande.front());
-    if (!programme) continue;
-    g_free(programme);
-    std::vector<gchar*> arguments;
-    for (const char* a : commande) arguments.push_back(const_cast<gchar*>(a));
-    arguments.push_back(nullptr);
-    // Not awaited: GLib lets the program outlive an intermediate child, reaped at once.
-    g_spawn_async(nullptr, arguments.data(), nullptr,
-                  GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
-                  nullptr, nullptr, nullptr, nullptr);
-    return;
-  }
-}
-
 }  // namespace
 
-std::unique_ptr<PeripheriqueMicro> MicroPortAudio::peripherique_defaut() {
+std::unique_ptr<PeripheriqueMicro> peripherique_portaudio() {
   taire_sondages();
   auto session = std::make_shared<Session>();
   if (!session->initialisee()) return nullptr;
   const PaDeviceIndex index = Pa_GetDefaultInputDevice();
   if (index == paNoDevice) return nullptr;
   return std::make_unique<PeripheriquePortAudio>(std::move(session), index);
-}
-
-void MicroPortAudio::ouvrir_reglages(PageReglages page) {
-  if (page == PageReglages::son) {
-    lancer_premier({{"gnome-control-center", "sound"},
-                    {"systemsettings", "kcm_pulseaudio"},
-                    {"systemsettings5", "kcm_pulseaudio"},
-                    {"pavucontrol"}});
-  } else {
-    // Only GNOME has a page of the microphone's privacy.
-    lancer_premier({{"gnome-control-center", "microphone"}});
-  }
 }
 
 }  // namespace ostrel::plateforme_linux

@@ -1,15 +1,14 @@
 #pragma once
 
+#include <memory>
+
 #include "plateforme/micro.h"
 
 namespace ostrel::plateforme_linux {
 
-// PortAudio's default host (ALSA, whose default device reaches PulseAudio or PipeWire when one
-// runs), initialised afresh for each device asked for; the desktop's settings programs.
-class MicroPortAudio final : public plateforme::Micro {
- public:
-  std::unique_ptr<plateforme::PeripheriqueMicro> peripherique_defaut() override;
-  void ouvrir_reglages(plateforme::PageReglages page) override;
-};
+// The default input device of PortAudio's default host (ALSA, whose default device reaches
+// PulseAudio or PipeWire when one runs), from a PortAudio initialised afresh for each call, so
+// that the device list is read again for each capture; nothing when there is none.
+std::unique_ptr<plateforme::PeripheriqueMicro> peripherique_portaudio();
 
 }  // namespace ostrel::plateforme_linux

@@ -1,5 +1,5 @@
 // Web process extension of the window: the navigation rule applied to the main frame's own
-// requests, before any leaves the machine. WebKit asks the shell about every navigation alike,
+// requests, before any leaves the machine; the shell's scripts run in the page (scripts_page.h). WebKit asks the shell about every navigation alike,
 // frames included; only here, as each request is about to be sent, can the main frame's be told
 // from a frame's. Frames load as the engine allows.
 #include <webkit2/webkit-web-extension.h>
@@ -9,6 +9,7 @@
 
 #include "navigation/decision.h"
 #include "plateforme/linux/extension/protocole_extension.h"
+#include "plateforme/linux/extension/scripts_page.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
                          [](gpointer regle) { delete static_cast<Regle*>(regle); });
   g_signal_connect(extension, "page-created", G_CALLBACK(+[](WebKitWebExtension*, WebKitWebPage* page, gpointer regle) {
                      g_signal_connect(page, "send-request", G_CALLBACK(avant_envoi), regle);
+                     plateforme_linux::executer_scripts_recus(page);
                    }),
                    regle);
 }

@@ -15,4 +15,10 @@ inline constexpr const char* FORMAT_REGLE_NAVIGATION = "(qss)";
 // learns the address from the main frame's failure.
 inline constexpr const char* SCHEMA_REFUS = "ostrel-refus";
 
+// A script for the main frame, as a message to the page whose parameter is its text ("ay"): the
+// extension runs it in the page's own world and answers nothing. WebKit's own way,
+// webkit_web_view_evaluate_javascript, hands every result back as a JavaScript value, for which
+// the shell's process would start a JavaScript engine of its own (some 3 MiB, for good).
+inline constexpr const char* MESSAGE_SCRIPT = "ostrel-script";
+
 }  // namespace ostrel::plateforme_linux
