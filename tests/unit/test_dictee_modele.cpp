@@ -75,7 +75,7 @@ TEST_P(ModeleSynthetiqueChargeEtTranscrit, DuFormatAuTexte) {
 
   const DossierTemporaire dossier("ostrel-dictee");
   ecrire(dossier.chemin / "modele.bin", modele.octets);
-  auto charge = charger_modele(dossier.chemin / "modele.bin");
+  auto charge = charger_modele(dossier.chemin / "modele.bin", OSTREL_VARIANTES_GGML);
   ASSERT_TRUE(std::holds_alternative<Modele>(charge)) << std::get<std::string>(charge);
   const Modele m = std::get<Modele>(std::move(charge));
 
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Poids, ModeleSynthetiqueChargeEtTranscrit,
                          testing::Values(FTYPE_F16, FTYPE_Q5_1));
 
 TEST(ChargerModele, FichierAbsent) {
-  const auto charge = charger_modele("/inexistant/ggml-small-q5_1.bin");
+  const auto charge = charger_modele("/inexistant/ggml-small-q5_1.bin", OSTREL_VARIANTES_GGML);
   ASSERT_TRUE(std::holds_alternative<std::string>(charge));
   EXPECT_EQ(std::get<std::string>(charge), MESSAGE_CHARGEMENT);
 }
@@ -181,7 +181,7 @@ TEST_P(ModeleAbime, RefuseAvantWhisperAvecLeMessageDeChargement) {
 
   const fs::path fichier = dossier_->chemin / GetParam().nom;
   ecrire(fichier, copie.octets);
-  const auto charge = charger_modele(fichier);
+  const auto charge = charger_modele(fichier, OSTREL_VARIANTES_GGML);
   ASSERT_TRUE(std::holds_alternative<std::string>(charge));
   EXPECT_EQ(std::get<std::string>(charge), MESSAGE_CHARGEMENT);
 }

@@ -9,6 +9,7 @@
 #include "dictee/micro.h"
 #include "dictee/obtention_modele.h"
 #include "dictee/transcription.h"
+#include "dictee/variantes_ggml.h"
 
 namespace ostrel {
 
@@ -72,7 +73,9 @@ void recevoir_dictee(Application& app, Superviseur& superviseur, const json& mes
 }
 
 void dicter(Application& app, const std::filesystem::path& donnees, const std::string& langue) {
-  auto obtenu = obtenir_modele(app.http, donnees, [&app] {
+  // Beside the executable: an empty path (the program's own place unknown) is refused.
+  const std::filesystem::path variantes = app.dossiers.dossier_executable() / DOSSIER_VARIANTES_GGML;
+  auto obtenu = obtenir_modele(app.http, donnees, variantes, [&app] {
     envoyer_dictee(app, evenement("installation", TEXTE_INSTALLATION));
   });
   if (const auto* message = std::get_if<std::string>(&obtenu)) return finir_en_erreur(app, *message, false);

@@ -88,12 +88,12 @@ std::optional<std::string> telecharger(plateforme::ClientHttp& http, const Chemi
 }  // namespace
 
 std::variant<Modele, std::string> obtenir_modele(plateforme::ClientHttp& http, const fs::path& donnees,
-                                                 const std::function<void()>& avis) {
-  return obtenir_modele(http, donnees, avis, URL_MODELE, EMPREINTE_MODELE);
+                                                 const fs::path& variantes, const std::function<void()>& avis) {
+  return obtenir_modele(http, donnees, variantes, avis, URL_MODELE, EMPREINTE_MODELE);
 }
 
 std::variant<Modele, std::string> obtenir_modele(plateforme::ClientHttp& http, const fs::path& donnees,
-                                                 const std::function<void()>& avis, std::string_view adresse,
+                                                 const fs::path& variantes, const std::function<void()>& avis, std::string_view adresse,
                                                  std::string_view empreinte) {
   // Not held across the download or the load.
   if (Modele charge = MODELE_CHARGE.lire()) return charge;
@@ -107,7 +107,7 @@ std::variant<Modele, std::string> obtenir_modele(plateforme::ClientHttp& http, c
     if (auto echec = telecharger(http, chemins, adresse, empreinte)) return *std::move(echec);
   }
 
-  auto charge = charger_modele(chemins.fichier);
+  auto charge = charger_modele(chemins.fichier, variantes);
   if (auto* modele = std::get_if<Modele>(&charge)) MODELE_CHARGE.ecrire(*modele);
   return charge;
 }

@@ -1,0 +1,90 @@
+// One build's speed of recognition, for bench/dictee/variantes.py, which runs it once per
+// configuration (the shipped variants, the baseline variant alone, a build for this machine) and
+// sets the figures side by side. See bench/README.md.
+//
+//   banc_variantes MODELE SON.wav VARIANTES
+//
+// SON.wav: 16 kHz mono 16-bit PCM speech. Prints one JSON line: the CPU back end ggml runs on,
+// the model's first load (with the back end's choice and loading), the encoding of one 30 s
+// window, and the first partial result of a dictation of that speech: the 2 s wait, then
+// `transcrire` on the 2 s recorded by then.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "dictee/controleur.h"
+#include "dictee/modele.h"
+#include "dictee/transcription.h"
+#include "outils/variante_chargee.h"
+#include "wav.h"
+
+namespace {
+
+using Horloge = std::chrono::steady_clock;
+
+double secondes_depuis(Horloge::time_point debut) {
+  return std::chrono::duration<double>(Horloge::now() - debut).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace ostrel;
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s MODELE SON.wav VARIANTES\n", argv[0]);
+    return 2;
+  }
+  const std::vector<float> audio = bancs::lire_wav_16k(argv[2]);
+  if (audio.empty()) {
+    std::fprintf(stderr, "%s : pas de données PCM 16 bits\n", argv[2]);
+    return 2;
+  }
+  const int fils = fils_transcription(std::thread::hardware_concurrency());
+
+  const auto debut_chargement = Horloge::now();
+  auto charge = charger_modele(argv[1], argv[3]);
+  const double chargement = secondes_depuis(debut_chargement);
+  if (!std::holds_alternative<Modele>(charge)) {
+    std::fprintf(stderr, "%s\n", std::get<std::string>(charge).c_str());
+    return 2;
+  }
+  const Modele modele = std::get<Modele>(charge);
+  const auto variante = essais::variante_chargee();
+
+  // The encoder always works on a 30 s window, whatever the audio's length.
+  const std::unique_ptr<whisper_state, void (*)(whisper_state*)> etat(whisper_init_state(modele.get()),
+                                                                      whisper_free_state);
+  const auto debut_fenetre = Horloge::now();
+  if (!etat ||
+      whisper_pcm_to_mel_with_state(modele.get(), etat.get(), audio.data(), static_cast<int>(audio.size()), fils) != 0 ||
+      whisper_encode_with_state(modele.get(), etat.get(), 0, fils) != 0) {
+    std::fputs("l'encodage a échoué\n", stderr);
+    return 2;
+  }
+  const double fenetre = secondes_depuis(debut_fenetre);
+
+  const std::size_t deux_secondes = std::min<std::size_t>(audio.size(), 2 * 16000);
+  const auto debut_partiel = Horloge::now();
+  const auto texte = transcrire(modele, std::span(audio).first(deux_secondes), "fr");
+  const double partiel = std::chrono::duration<double>(DELAI_PARTIEL).count() + secondes_depuis(debut_partiel);
+
+  const nlohmann::json mesure = {
+      {"variante", variante ? variante->fichier.filename().string() : ""},
+      {"traits", variante ? variante->traits : std::set<std::string>{}},
+      {"fils", fils},
+      {"chargement", chargement},
+      {"fenetre", fenetre},
+      {"premier_partiel", partiel},
+      {"texte", texte.value_or("(échec)")},
+  };
+  std::puts(mesure.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+  return texte ? 0 : 1;
+}

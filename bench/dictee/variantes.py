@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""ggml's CPU variants as shipped, against the baseline variant alone and against a build for this
+machine (GGML_NATIVE) of the same sources, in one run: same model, audio and thread count.
+
+    variantes.py MODELE SON.wav BANC BANC_NATIF VARIANTES [-n PASSES]
+
+BANC and BANC_NATIF: banc_variantes of the shipped build and of the native one; VARIANTES: the
+shipped build's folder of variants. Each pass runs each configuration once, in its own process
+(ggml keeps one CPU back end per process), the order rotating from pass to pass. Prints the
+medians and the ratios; exit status 1 when the shipped build is more than 1.10x the native one on
+the 30 s window or on `transcrire`. See bench/README.md.
+"""
+import argparse
+import json
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+CIBLE = 1.10
+DELAI_PARTIEL = 2.0
+
+
+def main() -> int:
+    args = argparse.ArgumentParser()
+    for nom in ("modele", "son", "banc", "banc_natif", "variantes"):
+        args.add_argument(nom)
+    args.add_argument("-n", type=int, default=3)
+    a = args.parse_args()
+
+    with tempfile.TemporaryDirectory(prefix="ostrel-variantes-") as temporaire:
+        base = Path(temporaire) / "x64"
+        base.mkdir()
+        shutil.copy2(Path(a.variantes) / "libggml-cpu-x64.so", base)
+        configurations = {
+            "livrée": (a.banc, a.variantes),
+            "x64 seule": (a.banc, str(base)),
+            # Its CPU back end is linked in: the folder is not looked at.
+            "native": (a.banc_natif, str(base)),
+        }
+        mesures = {nom: [] for nom in configurations}
+        noms = list(configurations)
+        for passe in range(a.n):
+            for nom in noms[passe % 3:] + noms[:passe % 3]:
+                banc, dossier = configurations[nom]
+                sortie = subprocess.run([banc, a.modele, a.son, dossier], capture_output=True, text=True)
+                if sortie.returncode != 0:
+                    print(f"{nom} : échec\n{sortie.stderr}", file=sys.stderr)
+                    return 2
+                m = json.loads(sortie.stdout)
+                mesures[nom].append(m)
+                print(f"passe {passe + 1} {nom:<10} {m['variante'] or '(liée)':<28} fenêtre {m['fenetre']:7.2f} s"
+                      f"  premier partiel {m['premier_partiel']:7.2f} s  chargement {m['chargement']:5.2f} s", flush=True)
+
+    def mediane(nom, cle):
+        return statistics.median(m[cle] for m in mesures[nom])
+
+    print(f"\n{'médianes':<10} {'fenêtre 30 s':>13} {'transcrire 2 s':>15} {'premier partiel':>16} "
+          f"{'1re dictée':>11}")
+    for nom in noms:
+        transcrire = mediane(nom, "premier_partiel") - DELAI_PARTIEL
+        print(f"{nom:<10} {mediane(nom, 'fenetre'):12.2f}s {transcrire:14.2f}s "
+              f"{mediane(nom, 'premier_partiel'):15.2f}s {mediane(nom, 'premier_partiel') + mediane(nom, 'chargement'):10.2f}s")
+    print(f"fils : {mesures['livrée'][0]['fils']} ; variante livrée choisie : {mesures['livrée'][0]['variante']} "
+          f"({' '.join(mesures['livrée'][0]['traits'])})")
+    print("mêmes textes (livrée, native) : "
+          + ("oui" if mesures["livrée"][-1]["texte"] == mesures["native"][-1]["texte"] else "non"))
+    atteinte = True
+    for cle, libelle in (("fenetre", "fenêtre de 30 s"), ("premier_partiel", "transcrire")):
+        def duree(nom):
+            return mediane(nom, cle) - (DELAI_PARTIEL if cle == "premier_partiel" else 0)
+        rapport = duree("livrée") / duree("native")
+        atteinte &= rapport <= CIBLE
+        print(f"{libelle} : livrée / native {rapport:.3f} (cible ≤ {CIBLE:.2f}) "
+              f"{'atteinte' if rapport <= CIBLE else 'MANQUÉE'} ; x64 seule / livrée {duree('x64 seule') / duree('livrée'):.2f}")
+    return 0 if atteinte else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
