@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
   }
   const int fils = fils_transcription(std::thread::hardware_concurrency());
   const auto debut_chargement = std::chrono::steady_clock::now();
-  auto charge = charger_modele(argv[1], argv[4]);
+  auto charge = charger_modele(argv[1], std::filesystem::absolute(argv[4]));
   if (!std::holds_alternative<Modele>(charge)) {
     std::fprintf(stderr, "%s\n", std::get<std::string>(charge).c_str());
     return 2;

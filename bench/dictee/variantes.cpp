@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <span>
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
   const int fils = fils_transcription(std::thread::hardware_concurrency());
 
   const auto debut_chargement = Horloge::now();
-  auto charge = charger_modele(argv[1], argv[3]);
+  auto charge = charger_modele(argv[1], std::filesystem::absolute(argv[3]));
   const double chargement = secondes_depuis(debut_chargement);
   if (!std::holds_alternative<Modele>(charge)) {
     std::fprintf(stderr, "%s\n", std::get<std::string>(charge).c_str());

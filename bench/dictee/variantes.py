@@ -2,11 +2,12 @@
 """ggml's CPU variants as shipped, against the baseline variant alone and against a build for this
 machine (GGML_NATIVE) of the same sources, in one run: same model, audio and thread count.
 
-    variantes.py MODELE SON.wav BANC BANC_NATIF VARIANTES [-n PASSES]
+    bench/dictee/variantes.py [BUILD_DIR] [-n PASSES]
 
-BANC and BANC_NATIF: banc_variantes of the shipped build and of the native one; VARIANTES: the
-shipped build's folder of variants. Each pass runs each configuration once, in its own process
-(ggml keeps one CPU back end per process), the order rotating from pass to pass. Prints the
+Builds banc_variantes in BUILD_DIR (default build/) and in BUILD_DIR-natif/ (configured with
+OSTREL_WHISPER_NATIF), writes the synthetic model of `small`'s dimensions in q5_1 and 5 s of French
+speech into BUILD_DIR/bench/dictee/donnees/. Each pass runs each configuration once, in its own
+process (ggml keeps one CPU back end per process), the order rotating from pass to pass. Prints the
 medians and the ratios; exit status 1 when the shipped build is more than 1.10x the native one on
 the 30 s window or on `transcrire`. See bench/README.md.
 """
@@ -21,31 +22,55 @@ from pathlib import Path
 
 CIBLE = 1.10
 DELAI_PARTIEL = 2.0
+DEPOT = Path(__file__).resolve().parents[2]
+PHRASE = "Bonjour, je cherche un emploi de développeur à Lyon, au sein d'une petite équipe, dès le mois de mars."
+
+
+def preparer(build: Path) -> tuple[Path, Path]:
+    """The two builds of banc_variantes, the model and the speech."""
+    natif = build.with_name(build.name + "-natif")
+    subprocess.run(["cmake", "--build", build, "-j2", "--target", "banc_variantes", "ecrire_modele_synthetique"],
+                   check=True)
+    subprocess.run(["cmake", "-S", DEPOT, "-B", natif, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
+                    "-DOSTREL_WHISPER_NATIF=ON"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", natif, "-j2", "--target", "banc_variantes"], check=True)
+    donnees = build / "bench" / "dictee" / "donnees"
+    donnees.mkdir(parents=True, exist_ok=True)
+    modele, son = donnees / "small-q5_1.bin", donnees / "parole-5s-16k.wav"
+    if not modele.exists():
+        subprocess.run([build / "tests" / "ecrire_modele_synthetique", modele, "--small", "--type", "q5_1"], check=True)
+    if not son.exists():
+        subprocess.run(["espeak-ng", "-v", "fr", "-w", donnees / "parole-5s.wav", PHRASE], check=True)
+        subprocess.run(["sox", donnees / "parole-5s.wav", "-r", "16000", "-c", "1", "-b", "16", son], check=True)
+    return modele, son
 
 
 def main() -> int:
     args = argparse.ArgumentParser()
-    for nom in ("modele", "son", "banc", "banc_natif", "variantes"):
-        args.add_argument(nom)
+    args.add_argument("build", nargs="?", type=Path, default=DEPOT / "build")
     args.add_argument("-n", type=int, default=3)
     a = args.parse_args()
+    build = a.build.resolve()
+    modele, son = preparer(build)
+    banc = str(build / "bench" / "dictee" / "banc_variantes")
+    variantes = str(build / "bundle" / "ggml")
 
     with tempfile.TemporaryDirectory(prefix="ostrel-variantes-") as temporaire:
         base = Path(temporaire) / "x64"
         base.mkdir()
-        shutil.copy2(Path(a.variantes) / "libggml-cpu-x64.so", base)
+        shutil.copy2(Path(variantes) / "libggml-cpu-x64.so", base)
         configurations = {
-            "livrée": (a.banc, a.variantes),
-            "x64 seule": (a.banc, str(base)),
+            "livrée": (banc, variantes),
+            "x64 seule": (banc, str(base)),
             # Its CPU back end is linked in: the folder is not looked at.
-            "native": (a.banc_natif, str(base)),
+            "native": (banc.replace(str(build), str(build) + "-natif", 1), str(base)),
         }
         mesures = {nom: [] for nom in configurations}
         noms = list(configurations)
         for passe in range(a.n):
             for nom in noms[passe % 3:] + noms[:passe % 3]:
-                banc, dossier = configurations[nom]
-                sortie = subprocess.run([banc, a.modele, a.son, dossier], capture_output=True, text=True)
+                programme, dossier = configurations[nom]
+                sortie = subprocess.run([programme, modele, son, dossier], capture_output=True, text=True)
                 if sortie.returncode != 0:
                     print(f"{nom} : échec\n{sortie.stderr}", file=sys.stderr)
                     return 2

@@ -2,6 +2,7 @@
 
 #include <ggml-backend.h>
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,6 +37,11 @@ struct Fermer {
 };
 using Bibliotheque = std::unique_ptr<void, Fermer>;
 
+// [debut, debut + longueur) within a file of `taille` bytes, whatever a damaged header holds.
+bool dans(std::uint64_t debut, std::uint64_t longueur, std::uint64_t taille) {
+  return debut <= taille && longueur <= taille - debut;
+}
+
 // Every header and segment the loader reads lies within the file: the loader maps a cut-short
 // library as it is and the process then dies of SIGBUS on the missing pages.
 bool elf_entier(const fs::path& chemin) {
@@ -46,15 +52,15 @@ bool elf_entier(const fs::path& chemin) {
   if (erreur || !fichier.read(reinterpret_cast<char*>(&entete), sizeof entete) ||
       std::string_view(reinterpret_cast<const char*>(entete.e_ident), SELFMAG) != ELFMAG ||
       entete.e_ident[EI_CLASS] != ELFCLASS64 || entete.e_phentsize != sizeof(Elf64_Phdr) ||
-      entete.e_phoff + std::uint64_t{entete.e_phnum} * sizeof(Elf64_Phdr) > taille ||
-      entete.e_shoff + std::uint64_t{entete.e_shnum} * entete.e_shentsize > taille) {
+      !dans(entete.e_phoff, std::uint64_t{entete.e_phnum} * sizeof(Elf64_Phdr), taille) ||
+      !dans(entete.e_shoff, std::uint64_t{entete.e_shnum} * entete.e_shentsize, taille)) {
     return false;
   }
   for (int i = 0; i < entete.e_phnum; ++i) {
     Elf64_Phdr segment{};
     fichier.seekg(static_cast<std::streamoff>(entete.e_phoff + i * sizeof segment));
     if (!fichier.read(reinterpret_cast<char*>(&segment), sizeof segment) ||
-        segment.p_offset + segment.p_filesz > taille) {
+        !dans(segment.p_offset, segment.p_filesz, taille)) {
       return false;
     }
   }
