@@ -24,7 +24,7 @@
 
 #include "dictee/modele.h"
 #include "dictee/transcription.h"
-#include "main/texte_utf8.h"
+#include "commun/texte_utf8.h"
 #include "outils/variante_chargee.h"
 #include "wav.h"
 

@@ -6,15 +6,17 @@
 //
 // SON.wav: 16 kHz mono 16-bit PCM speech. Prints one JSON line: the CPU back end ggml runs on,
 // the model's first load (with the back end's choice and loading), the encoding of one 30 s
-// window, and the first partial result of a dictation of that speech: the 2 s wait, then
-// `transcrire` on the 2 s recorded by then.
+// window (the mel spectrogram of the first 2 s of speech, then the encoder), and the decoder on
+// the 4 tokens of a French transcription's prompt then JETONS tokens one at a time, as for the
+// text of 2 s of speech. The synthetic model's random weights make whisper.cpp's own decoding
+// loop run to its length limit through every temperature fallback, which says nothing of a real
+// model: the decoder's share is timed on a fixed number of steps instead.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
-#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +30,8 @@
 #include "wav.h"
 
 namespace {
+
+constexpr int JETONS = 10;  // about six French words
 
 using Horloge = std::chrono::steady_clock;
 
@@ -63,19 +67,31 @@ int main(int argc, char** argv) {
   // The encoder always works on a 30 s window, whatever the audio's length.
   const std::unique_ptr<whisper_state, void (*)(whisper_state*)> etat(whisper_init_state(modele.get()),
                                                                       whisper_free_state);
+  const int deux_secondes = static_cast<int>(std::min<std::size_t>(audio.size(), 2 * 16000));
   const auto debut_fenetre = Horloge::now();
-  if (!etat ||
-      whisper_pcm_to_mel_with_state(modele.get(), etat.get(), audio.data(), static_cast<int>(audio.size()), fils) != 0 ||
+  if (!etat || whisper_pcm_to_mel_with_state(modele.get(), etat.get(), audio.data(), deux_secondes, fils) != 0 ||
       whisper_encode_with_state(modele.get(), etat.get(), 0, fils) != 0) {
     std::fputs("l'encodage a échoué\n", stderr);
     return 2;
   }
   const double fenetre = secondes_depuis(debut_fenetre);
 
-  const std::size_t deux_secondes = std::min<std::size_t>(audio.size(), 2 * 16000);
-  const auto debut_partiel = Horloge::now();
-  const auto texte = transcrire(modele, std::span(audio).first(deux_secondes), "fr");
-  const double partiel = std::chrono::duration<double>(DELAI_PARTIEL).count() + secondes_depuis(debut_partiel);
+  const std::vector<whisper_token> invite = {whisper_token_sot(modele.get()),
+                                             whisper_token_lang(modele.get(), whisper_lang_id("fr")),
+                                             whisper_token_transcribe(modele.get()), whisper_token_not(modele.get())};
+  const auto debut_decodeur = Horloge::now();
+  bool decode = whisper_decode_with_state(modele.get(), etat.get(), invite.data(), static_cast<int>(invite.size()), 0,
+                                          fils) == 0;
+  for (int i = 0; decode && i < JETONS; ++i) {
+    decode = whisper_decode_with_state(modele.get(), etat.get(), &invite.back(), 1,
+                                       static_cast<int>(invite.size()) + i, fils) == 0;
+  }
+  const double decodeur = secondes_depuis(debut_decodeur);
+  if (!decode) {
+    std::fputs("le décodage a échoué\n", stderr);
+    return 2;
+  }
+  const double partiel = std::chrono::duration<double>(DELAI_PARTIEL).count() + fenetre + decodeur;
 
   const nlohmann::json mesure = {
       {"variante", variante ? variante->fichier.filename().string() : ""},
@@ -83,9 +99,9 @@ int main(int argc, char** argv) {
       {"fils", fils},
       {"chargement", chargement},
       {"fenetre", fenetre},
+      {"decodeur", decodeur},
       {"premier_partiel", partiel},
-      {"texte", texte.value_or("(échec)")},
   };
-  std::puts(mesure.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
-  return texte ? 0 : 1;
+  std::puts(mesure.dump().c_str());
+  return 0;
 }

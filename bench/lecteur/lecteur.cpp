@@ -111,7 +111,7 @@ class SortiesBanc final : public SortiesSuperviseur {
   void afficher_fenetre() override {}
   std::optional<std::string> adresse_affichee() override { return std::nullopt; }
   void recharger_page() override {}
-  void afficher_etat(const nlohmann::json& etat) override { ostrel::afficher_etat(plateau_, *superviseur_, etat); }
+  void afficher_etat(const EvenementEtat& etat) override { ostrel::afficher_etat(plateau_, *superviseur_, etat); }
   void maj_en_cours(const std::optional<std::string>& titre, const std::optional<std::string>& progression) override {
     ostrel::maj_en_cours(plateau_, *superviseur_, titre, progression);
   }

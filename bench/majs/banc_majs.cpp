@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
   const int essais = argc > 3 ? std::max(1, std::atoi(argv[3])) : 10;
 
   plateforme_linux::ClientHttpCurl http;
-  plateforme_linux::InstallateurLinux installateur(cle.str());
+  plateforme_linux::InstallateurLinux installateur;
+  const VerificationSignature verifier = verification_minisign(cle.str());
 
   std::vector<double> verifications;
   std::optional<plateforme::DescriptionMiseAJour> maj;
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
               1000 * *std::min_element(verifications.begin(), verifications.end()), essais);
 
   const auto debut = Horloge::now();
-  auto paquet = telecharger_paquet(http, installateur, *maj);
+  auto paquet = telecharger_paquet(http, verifier, *maj);
   const double telechargement = secondes_depuis(debut);
   if (auto* erreur = std::get_if<std::string>(&paquet)) echouer(*erreur);
   const auto& octets = std::get<Octets>(paquet);
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
               mo / telechargement);
 
   const auto debut_signature = Horloge::now();
-  if (auto erreur = installateur.verifier(octets, maj->signature)) echouer(*erreur);
+  if (auto erreur = verifier(octets, maj->signature)) echouer(*erreur);
   const double signature = secondes_depuis(debut_signature);
   std::printf("signature check alone: %.2f s = %.0f MB/s\n", signature, mo / signature);
   return 0;

@@ -1,9 +1,12 @@
+#include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "arguments.h"
-#include "majs/reglages.h"
+#include "commun/reglages.h"
 #include "publier.h"
 
 int main(int argc, char** argv) {
@@ -18,12 +21,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   const auto& publication = std::get<ostrel::Publication>(demande);
-  if (const auto echec = ostrel::publier(publication)) {
+  const auto reglages = ostrel::lire_reglages([](std::string_view nom) -> std::optional<std::string> {
+    const char* valeur = std::getenv(std::string(nom).c_str());
+    return valeur ? std::optional<std::string>(valeur) : std::nullopt;
+  });
+  if (const auto echec = ostrel::publier(publication, reglages.cle_publique_maj)) {
     std::cerr << "ostrel-publier : " << *echec << "\n";
     return 1;
   }
   std::cout << "Manifeste écrit : " << publication.sortie.string() << "\n"
             << "À publier : le paquet à " << publication.adresse << ", puis le manifeste à "
-            << ostrel::URL_MANIFESTE << "\n";
+            << reglages.url_manifeste << "\n";
   return 0;
 }

@@ -10,12 +10,11 @@
 #include <nlohmann/json.hpp>
 #include <span>
 
-#include "main/texte_utf8.h"
-#include "main/fichiers.h"
+#include "commun/texte_utf8.h"
+#include "commun/fichiers.h"
 #include "majs/base64.h"
 #include "majs/manifeste.h"
 #include "majs/minisign.h"
-#include "majs/reglages.h"
 #include "majs/version.h"
 #include "navigation/url.h"
 #include "signature.h"
@@ -72,17 +71,18 @@ std::optional<std::string> refus(const Publication& publication) {
 }
 
 // The manifest as an installed build reads it: an update whose package verifies.
-std::optional<std::string> relire(const std::string& texte, std::span<const std::uint8_t> paquet) {
+std::optional<std::string> relire(const std::string& texte, std::span<const std::uint8_t> paquet,
+                                  std::string_view cle_publique) {
   const auto lu = lire_manifeste(texte, VERSION_MINIMALE, CLES_PLATEFORME);
   if (const auto* echec = std::get_if<std::string>(&lu)) return *echec;
   const auto& description = std::get<std::optional<plateforme::DescriptionMiseAJour>>(lu);
   if (!description) return "il n'annonce aucune mise à jour";
-  return verifier_minisign(paquet, description->signature, CLE_PUBLIQUE_MAJ);
+  return verifier_minisign(paquet, description->signature, cle_publique);
 }
 
 }  // namespace
 
-std::optional<std::string> publier(const Publication& publication) {
+std::optional<std::string> publier(const Publication& publication, std::string_view cle_publique) {
   if (auto echec = refus(publication)) return echec;
   const auto maintenant = std::time(nullptr);
 
@@ -100,7 +100,7 @@ std::optional<std::string> publier(const Publication& publication) {
   if (auto echec = lire_fichier(publication.paquet, contenu_paquet)) return echec;
   const std::span paquet(reinterpret_cast<const std::uint8_t*>(contenu_paquet.data()), contenu_paquet.size());
   const auto signature = en_base64(texte_signature);
-  if (auto echec = verifier_minisign(paquet, signature, CLE_PUBLIQUE_MAJ))
+  if (auto echec = verifier_minisign(paquet, signature, cle_publique))
     return "publication refusée : la signature ne se vérifie pas avec la clé publique des publications "
            "intégrée à cet outil (" + *echec + "). La clé secrète donnée n'est pas celle des publications ; " +
            publication.sortie.string() + " n'a pas été écrit.";
@@ -111,7 +111,7 @@ std::optional<std::string> publier(const Publication& publication) {
       {"pub_date", date_rfc3339(maintenant)},
       {"platforms", {{CLES_PLATEFORME[0], {{"url", publication.adresse}, {"signature", signature}}}}}};
   const auto texte = manifeste.dump(2) + "\n";
-  if (auto echec = relire(texte, paquet))
+  if (auto echec = relire(texte, paquet, cle_publique))
     return "le manifeste produit ne se relit pas comme une mise à jour (" + *echec + ") ; " +
            publication.sortie.string() + " n'a pas été écrit.";
   if (const auto erreur = remplacer_fichier(publication.sortie, texte))

@@ -2,7 +2,7 @@
 end on the granted port) drives the real shell, which records from a virtual microphone (a
 user-mode PulseAudio fed with French speech by espeak-ng) and transcribes with a synthetic model.
 
-The program is the test build `ostrel-dictee-essai`: the shipped program, whose model address is a
+The program is the test build of the shell, whose model address is set (OSTREL_ESSAI_URL_MODELE) to a
 loopback HTTPS server on port 47614 and whose whisper.cpp entry point leaves a copy of the audio of
 each transcription in the folder named by OSTREL_TRANSCRIPTIONS_ESSAI (tests/outils/
 transcriptions_observees.cpp)."""
@@ -10,6 +10,7 @@ transcriptions_observees.cpp)."""
 from __future__ import annotations
 
 import array
+import hashlib
 import json
 import math
 import os
@@ -27,7 +28,7 @@ from harnais import ErreurWebDriver, attendre, port_disponible
 from serveur_https import ServeurHttps
 
 PORT_ACCORDE = 8775  # the dashboard port of the permission table
-PORT_MODELE_ESSAI = 47614  # the model server of the test build (tests/CMakeLists.txt)
+PORT_MODELE_ESSAI = 47614  # the model server of these tests
 CHEMIN_MODELE = "/ggerganov/whisper.cpp/resolve/main/ggml-small-q5_1.bin"
 PANNEAU = f"http://localhost:{PORT_ACCORDE}/dictee"
 AUCUN_MICRO = {"type": "erreur", "message": "aucun micro trouvé (Paramètres Windows › Confidentialité › Microphone)",
@@ -48,16 +49,17 @@ def construit(chemin: Path, cible: str) -> Path:
 
 
 @pytest.fixture
-def programme(monkeypatch):
-    chemin = construit(harnais.dossier_bundle() / "ostrel-dictee-essai", "ostrel-dictee-essai")
-    monkeypatch.setattr(harnais, "programme", lambda: chemin)
+def modele() -> Path:
+    """The synthetic model the tests serve."""
+    build = Path(os.environ.get("OSTREL_BUILD") or harnais.DEPOT / "build")
+    return construit(build / "tests" / "modele-essai" / "ggml-small-q5_1.bin", "modele_essai")
 
 
 @pytest.fixture
-def modele() -> Path:
-    """The synthetic model whose digest the test build holds."""
-    build = Path(os.environ.get("OSTREL_BUILD") or harnais.DEPOT / "build")
-    return construit(build / "tests" / "modele-essai" / "ggml-small-q5_1.bin", "ostrel-dictee-essai")
+def programme(monkeypatch, modele):
+    """The shell's model settings: the loopback server and the synthetic model's digest."""
+    monkeypatch.setenv("OSTREL_ESSAI_URL_MODELE", f"https://localhost:{PORT_MODELE_ESSAI}{CHEMIN_MODELE}")
+    monkeypatch.setenv("OSTREL_ESSAI_EMPREINTE_MODELE", hashlib.sha256(modele.read_bytes()).hexdigest())
 
 
 @pytest.fixture

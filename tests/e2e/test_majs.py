@@ -1,6 +1,6 @@
-"""Self-update as the user meets it. The program is `ostrel-majs-essai`: the real shell built with a
-manifest address on a loopback HTTPS server, the tests' release key (made per build folder) and its
-first automatic check 3 s after start. Its message boxes are read and answered through AT-SPI, its
+"""Self-update as the user meets it. The program is the test build of the shell, given through its
+OSTREL_ESSAI_* settings a manifest address on a loopback HTTPS server, the tests' release key (made
+per build folder) and its first automatic check 3 s after start. Its message boxes are read and answered through AT-SPI, its
 tray is clicked over D-Bus, and the package it installs goes to the profile's recording handler."""
 
 import base64
@@ -28,7 +28,7 @@ PAQUET = "/paquets/ostrel_0.7.0_amd64.deb"
 TITRE = "Mise à jour de Ostrel"
 OFFRE = "Ostrel 0.7.0 est disponible (tu as la 0.6.0).\n\nCorrections et nouveautés."
 BOUTONS_OFFRE = ["Plus tard", "Installer et relancer"]  # the accepting button last, as GTK lays them
-PREMIERE_VERIFICATION = 3  # seconds, in this build
+PREMIERE_VERIFICATION = 3  # seconds, in these tests
 
 
 @pytest.fixture
@@ -41,9 +41,9 @@ def serveur_majs():
 def lancer(lancer_ostrel, serveur_majs, monkeypatch):
     """Starts the test build trusting the release server, with the accessibility bridge its boxes
     need; `vandrel=dossier` gives it the demonstration back end reporting there."""
-    programme = harnais.dossier_bundle() / "ostrel-majs-essai"
-    assert os.access(programme, os.X_OK), f"{programme} manque : construire la cible ostrel-majs-essai"
-    monkeypatch.setattr(harnais, "programme", lambda: programme)
+    monkeypatch.setenv("OSTREL_ESSAI_URL_MANIFESTE", f"https://localhost:{PORT}{MANIFESTE}")
+    monkeypatch.setenv("OSTREL_ESSAI_CLE_PUBLIQUE_MAJ", CLE.with_suffix(".pub").read_text().splitlines()[1])
+    monkeypatch.setenv("OSTREL_ESSAI_PREMIERE_VERIFICATION", str(PREMIERE_VERIFICATION))
 
     def lancer_(vandrel: Path | None = None, scenario: tuple[str, ...] = (), **options):
         env = {**serveur_majs.env(), "NO_AT_BRIDGE": None}

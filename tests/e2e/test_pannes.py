@@ -151,9 +151,7 @@ def test_un_dorsal_qui_ecrit_encore_apres_une_ligne_invalide_montre_son_propre_c
 def test_un_dorsal_qui_ferme_son_entree_ne_gene_que_ses_ordres(lancer_ostrel, tmp_path, monkeypatch):
     """Orders to a closed pipe fail silently (no SIGPIPE); "quitter" cannot reach the back end,
     so the stop ends through the watchdog (3 s in this build)."""
-    courte = harnais.dossier_bundle() / "ostrel-surveillance-courte"
-    assert os.access(courte, os.X_OK), f"{courte} manque : construire la cible ostrel-surveillance-courte"
-    monkeypatch.setattr(harnais, "programme", lambda: courte)
+    monkeypatch.setenv("OSTREL_ESSAI_DELAI_SURVEILLANCE", "3000")
     ostrel = lancer_vandrel(lancer_ostrel, tmp_path, scenario=("entree-fermee",))
     ostrel.attendre_adresse(tableau(ostrel))
     plateau = Plateau.du_processus(ostrel.pid)

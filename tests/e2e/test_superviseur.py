@@ -196,9 +196,7 @@ exec sleep 300
 
 
 def test_le_chien_de_garde_laisse_derriere_lui_un_dorsal_muet(lancer_ostrel, tmp_path, monkeypatch):
-    programme = harnais.dossier_bundle() / "ostrel-surveillance-courte"
-    assert os.access(programme, os.X_OK), f"{programme} manque : construire la cible ostrel-surveillance-courte"
-    monkeypatch.setattr(harnais, "programme", lambda: programme)
+    monkeypatch.setenv("OSTREL_ESSAI_DELAI_SURVEILLANCE", "3000")  # 3 s instead of 270 s
     fichier_pid, journal = tmp_path / "dorsal.pid", tmp_path / "ordres.txt"
     dorsal = tmp_path / "dorsal-tenace.sh"
     dorsal.write_text(DORSAL_TENACE.format(pid=fichier_pid, journal=journal))

@@ -10,12 +10,12 @@
 #include <nlohmann/json.hpp>
 
 #include "exiger.h"
-#include "main/ecran.h"
-#include "main/texte_utf8.h"
+#include "application/ecran.h"
+#include "commun/texte_utf8.h"
 #include "plateau/lignes.h"
 #include "superviseur/lecteur.h"
-#include "test_plateau_double.h"
-#include "test_superviseur_doubles.h"
+#include "doublures/plateau.h"
+#include "doublures/superviseur.h"
 
 namespace ostrel {
 namespace {
@@ -39,7 +39,7 @@ class SortiesVerifiees final : public SortiesSuperviseur {
   void afficher_fenetre() override {}
   std::optional<std::string> adresse_affichee() override { return adresse; }
   void recharger_page() override {}
-  void afficher_etat(const nlohmann::json& etat) override {
+  void afficher_etat(const ostrel::EvenementEtat& etat) override {
     ostrel::afficher_etat(*banc.plateau, *superviseur_, etat);
   }
   void maj_en_cours(const std::optional<std::string>& titre,

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "exiger.h"
-#include "main/texte_utf8.h"
+#include "commun/texte_utf8.h"
 #include "majs/manifeste.h"
 #include "majs/version.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "exiger.h"
-#include "main/texte_utf8.h"
+#include "commun/texte_utf8.h"
 #include "majs/minisign.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {

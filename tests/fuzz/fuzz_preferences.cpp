@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dossier_temporaire.h"
-#include "doublures.h"
+#include "doublures/plateforme.h"
 #include "exiger.h"
 #include "majs/preferences.h"
 

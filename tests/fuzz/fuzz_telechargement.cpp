@@ -8,7 +8,7 @@
 #include <string>
 
 #include "exiger.h"
-#include "main/texte_utf8.h"
+#include "commun/texte_utf8.h"
 #include "navigation/telechargement.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {

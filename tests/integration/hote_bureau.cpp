@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "majs/minisign.h"
 #include "plateforme/linux/installateur_linux.h"
 #include "plateforme/linux/ouverture_connexion_linux.h"
 
@@ -52,17 +53,17 @@ int ouverture(const std::string& operation) {
 }
 
 int installer(const char* cle, const char* paquet, const char* signature) {
-  ostrel::plateforme_linux::InstallateurLinux installateur(lire(cle));
+  ostrel::plateforme_linux::InstallateurLinux installateur;
   const std::string octets = lire(paquet);
   const std::span<const std::uint8_t> vue(reinterpret_cast<const std::uint8_t*>(octets.data()), octets.size());
-  json sortie{{"verification", texte_ou_null(installateur.verifier(vue, lire(signature)))}};
+  json sortie{{"verification", texte_ou_null(ostrel::verifier_minisign(vue, lire(signature), lire(cle)))}};
   if (sortie["verification"].is_null()) sortie["installation"] = texte_ou_null(installateur.installer(vue, {}));
   std::cout << sortie.dump() << std::endl;
   return 0;
 }
 
 int nettoyer() {
-  ostrel::plateforme_linux::InstallateurLinux("").nettoyer();
+  ostrel::plateforme_linux::InstallateurLinux().nettoyer();
   std::cout << "{}" << std::endl;
   return 0;
 }

@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
       const std::string commande = ligne.substr(0, espace);
       const std::string reste = espace == std::string::npos ? "" : ligne.substr(espace + 1);
       if (commande == "etat") {
-        afficher_etat(plateau, superviseur, nlohmann::json::parse(reste));
+        afficher_etat(plateau, superviseur, lire_etat(nlohmann::json::parse(reste)));
       } else if (commande == "occupe") {
         std::optional<std::string> titre;
         if (!reste.empty()) titre = reste;

@@ -1,5 +1,6 @@
 """The release tool: it signs a package with minisign, checks it against the release key it
-embeds (here the build folder's test key) and only then writes latest.json."""
+embeds (here the build folder's test key, given to the test build through
+OSTREL_ESSAI_CLE_PUBLIQUE_MAJ) and only then writes latest.json."""
 
 import base64
 import datetime
@@ -12,9 +13,11 @@ import pytest
 
 DEPOT = Path(__file__).resolve().parents[2]
 CONSTRUCTION = Path(os.environ.get("OSTREL_BUILD") or DEPOT / "build")
-OUTIL = CONSTRUCTION / "tests" / "ostrel-publier-essai"
+OUTIL = CONSTRUCTION / "outils" / "publication" / "ostrel-publier"
 VERIFICATEUR = CONSTRUCTION / "tests" / "verifier_manifeste"
 CLE = Path(os.environ.get("OSTREL_CLE_ESSAI") or CONSTRUCTION / "tests" / "cles" / "essai")
+# The bare key line of the public key file, a form the tool reads as well as the file's base64.
+CLE_PUBLIQUE = Path(f"{CLE}.pub").read_text().splitlines()[1] if Path(f"{CLE}.pub").exists() else ""
 ADRESSE = "https://publication.example/downloads/ostrel/linux/ostrel_0.7.0_amd64.deb"
 
 
@@ -33,7 +36,7 @@ def publier(dossier, cle=None, version="0.7.0", adresse=ADRESSE, **env):
                 "--sortie", dossier / "latest.json"]
     (dossier / "notes.txt").write_text("Dictée plus rapide.\n", encoding="utf-8")
     return subprocess.run(commande, capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=60,
-                          env={**os.environ, **env})
+                          env={**os.environ, "OSTREL_ESSAI_CLE_PUBLIQUE_MAJ": CLE_PUBLIQUE, **env})
 
 
 def test_le_manifeste_se_verifie_dans_ostrel_et_avec_minisign(dossier):

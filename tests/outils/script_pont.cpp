@@ -2,7 +2,7 @@
 // tests can run the very text the shell installs.
 #include <iostream>
 
-#include "main/chemins.h"
+#include "application/chemins.h"
 #include "navigation/navigation.h"
 
 int main(int argc, char** argv) {

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "commun/configuration.h"
 #include "majs/manifeste.h"
 #include "majs/minisign.h"
 
@@ -23,7 +24,7 @@ std::string lire(const char* chemin) {
 int main(int argc, char** argv) {
   if (argc != 4) return 2;
   constexpr std::array<std::string_view, 2> cles{"linux-x86_64-deb", "linux-x86_64"};
-  const auto lu = ostrel::lire_manifeste(lire(argv[1]), OSTREL_VERSION, cles);
+  const auto lu = ostrel::lire_manifeste(lire(argv[1]), ostrel::configuration::VERSION, cles);
   if (const auto* echec = std::get_if<std::string>(&lu)) {
     std::cout << *echec << "\n";
     return 1;

@@ -125,11 +125,16 @@ def test_metadonnees_appstream(arbre):
     assert [r.get("version") for r in composant.iter("release")] == [VERSION]
 
 
-def test_sans_controle_webdriver(arbre):
-    # WebDriver control is only ever switched on by this argument, which the development
-    # build recognises and the release build does not even contain.
-    assert b"--automation" in (BUNDLE / "ostrel").read_bytes()
-    assert b"--automation" not in (arbre / "opt/ostrel/ostrel").read_bytes()
+@pytest.mark.parametrize("marque", [
+    # WebDriver control is only ever switched on by this argument…
+    b"--automation",
+    # …and the test settings (update server and key, model address) by these variables: the
+    # development build recognises them, the release build does not even contain them.
+    b"OSTREL_ESSAI_",
+])
+def test_sans_commande_d_essai(arbre, marque):
+    assert marque in (BUNDLE / "ostrel").read_bytes()
+    assert marque not in (arbre / "opt/ostrel/ostrel").read_bytes()
 
 
 def test_environnement_python_hors_de_sa_place_de_construction(arbre):

@@ -15,8 +15,8 @@
 
 #include "dictee/controleur.h"
 #include "dictee/modele.h"
-#include "dossier_temporaire.h"
-#include "doublures.h"
+#include "doublures/dossier_temporaire.h"
+#include "doublures/plateforme.h"
 #include "outils/modele_synthetique.h"
 
 namespace ostrel {
@@ -85,9 +85,9 @@ class Dictee : public testing::Test {
 
 TEST(EnvoyerDictee, JsonCompactClesCroissantesTexteNonAsciiTelQuel) {
   test::FausseApplication f;
-  envoyer_dictee(f.app, {{"type", "fin"}});
-  envoyer_dictee(f.app, {{"type", "erreur"}, {"reglages", "micro"}, {"message", "aucun micro trouvé (…)"}});
-  envoyer_dictee(f.app, {{"type", "partiel"}, {"texte", "Il a dit \"non\" \\ à Noël\n</script> 🚀"}});
+  envoyer_dictee(f.coquille, {{"type", "fin"}});
+  envoyer_dictee(f.coquille, {{"type", "erreur"}, {"reglages", "micro"}, {"message", "aucun micro trouvé (…)"}});
+  envoyer_dictee(f.coquille, {{"type", "partiel"}, {"texte", "Il a dit \"non\" \\ à Noël\n</script> 🚀"}});
   EXPECT_EQ(f.coquille.principale.scripts,
             (std::vector<std::string>{
                 script(R"j({"type":"fin"})j"),
@@ -96,7 +96,7 @@ TEST(EnvoyerDictee, JsonCompactClesCroissantesTexteNonAsciiTelQuel) {
             }));
 
   f.coquille.avec_fenetre = false;
-  envoyer_dictee(f.app, {{"type", "fin"}});
+  envoyer_dictee(f.coquille, {{"type", "fin"}});
   EXPECT_EQ(f.coquille.principale.scripts.size(), 3u);
 }
 
@@ -106,7 +106,7 @@ TEST_F(Dictee, MessagesSansEffet) {
                               json{{"action", 3}}, json{{"action", "Demarrer"}}, json{{"action", nullptr}},
                               json{{"langue", "fr-FR"}}, json{{"action", "reglages"}},
                               json{{"action", "reglages"}, {"page", 1}}, json{{"action", "reglages"}, {"page", "Son"}}}) {
-    recevoir_dictee(f.app, superviseur, message);
+    recevoir_dictee({f.coquille, f.http, f.micro}, superviseur, message);
     EXPECT_FALSE(DICTEE_EN_COURS.load()) << message;
   }
   EXPECT_TRUE(f.coquille.principale.scripts.empty());
@@ -116,15 +116,15 @@ TEST_F(Dictee, MessagesSansEffet) {
 
 TEST_F(Dictee, ReglagesOuvreLaPageDemandee) {
   test::FausseApplication& f = nouvelle_application();
-  recevoir_dictee(f.app, superviseur, {{"action", "reglages"}, {"page", "micro"}});
-  recevoir_dictee(f.app, superviseur, {{"action", "reglages"}, {"page", "son"}});
+  recevoir_dictee({f.coquille, f.http, f.micro}, superviseur, {{"action", "reglages"}, {"page", "micro"}});
+  recevoir_dictee({f.coquille, f.http, f.micro}, superviseur, {{"action", "reglages"}, {"page", "son"}});
   EXPECT_EQ(f.micro.pages, (std::vector{plateforme::PageReglages::micro, plateforme::PageReglages::son}));
   EXPECT_TRUE(f.coquille.principale.scripts.empty());
 }
 
 TEST_F(Dictee, ArreterSansDicteeRepondUneFin) {
   test::FausseApplication& f = nouvelle_application();
-  recevoir_dictee(f.app, superviseur, {{"action", "arreter"}});
+  recevoir_dictee({f.coquille, f.http, f.micro}, superviseur, {{"action", "arreter"}});
   EXPECT_EQ(f.coquille.principale.scripts, (std::vector<std::string>{script(R"j({"type":"fin"})j")}));
   EXPECT_FALSE(ARRET_DICTEE.load());
 }
@@ -132,7 +132,7 @@ TEST_F(Dictee, ArreterSansDicteeRepondUneFin) {
 TEST_F(Dictee, ArreterPendantUneDicteeLaDemandeSansEvenement) {
   test::FausseApplication& f = nouvelle_application();
   DICTEE_EN_COURS.store(true);
-  recevoir_dictee(f.app, superviseur, {{"action", "arreter"}});
+  recevoir_dictee({f.coquille, f.http, f.micro}, superviseur, {{"action", "arreter"}});
   EXPECT_TRUE(ARRET_DICTEE.load());
   EXPECT_TRUE(f.coquille.principale.scripts.empty());
   DICTEE_EN_COURS.store(false);
@@ -144,7 +144,7 @@ TEST_F(Dictee, SansMicroUneErreurAvecLesReglagesPuisUnNouveauDemarrageEstAccepte
                         {"message", "aucun micro trouvé (Paramètres Windows › Confidentialité › Microphone)"},
                         {"reglages", "micro"}};
   for (int essai = 1; essai <= 2; ++essai) {
-    recevoir_dictee(f.app, superviseur, {{"action", "demarrer"}});
+    recevoir_dictee({f.coquille, f.http, f.micro}, superviseur, {{"action", "demarrer"}});
     const auto evenements = evenements_quand(f, [essai](const auto& e) { return e.size() == std::size_t(essai); });
     ASSERT_EQ(evenements.size(), std::size_t(essai));
     EXPECT_EQ(evenements.back(), attendu);
@@ -162,8 +162,8 @@ TEST_F(Dictee, DeuxDemarragesRapprochesUneSeuleDictee) {
     libere.wait_for(std::chrono::seconds(30));
     return nullptr;
   };
-  recevoir_dictee(f.app, superviseur, {{"action", "demarrer"}, {"langue", "fr-FR"}});
-  recevoir_dictee(f.app, superviseur, {{"action", "demarrer"}});
+  recevoir_dictee({f.coquille, f.http, f.micro}, superviseur, {{"action", "demarrer"}, {"langue", "fr-FR"}});
+  recevoir_dictee({f.coquille, f.http, f.micro}, superviseur, {{"action", "demarrer"}});
   liberer.set_value();
   evenements_quand(f, dernier_est_final);
   // Room for a second dictation, had one started, to show itself.
@@ -179,7 +179,7 @@ TEST_F(Dictee, ModeleAbsentInstallationPuisErreurDuTelechargement) {
   superviseur.donnees = dossier.chemin;
   test::FausseApplication& f = nouvelle_application();
 
-  recevoir_dictee(f.app, superviseur, {{"action", "demarrer"}});
+  recevoir_dictee({f.coquille, f.http, f.micro}, superviseur, {{"action", "demarrer"}});
   const auto evenements = evenements_quand(f, dernier_est_final);
   EXPECT_EQ(evenements, (std::vector<json>{
                             {{"type", "installation"},
@@ -238,9 +238,9 @@ TEST_P(ArretAussitot, PretPuisFinalSelonLAudioPuisFin) {
   std::atomic<bool> libere{false};
   f.micro.peripherique = [&, n = echantillons] { return std::make_unique<PeripheriqueMuet>(n, libere); };
 
-  recevoir_dictee(f.app, superviseur, {{"action", "demarrer"}, {"langue", "fr-FR"}});
+  recevoir_dictee({f.coquille, f.http, f.micro}, superviseur, {{"action", "demarrer"}, {"langue", "fr-FR"}});
   evenements_quand(f, [](const auto& e) { return !e.empty(); });
-  recevoir_dictee(f.app, superviseur, {{"action", "arreter"}});
+  recevoir_dictee({f.coquille, f.http, f.micro}, superviseur, {{"action", "arreter"}});
   const auto evenements = evenements_quand(f, dernier_est_final);
   EXPECT_EQ(types(evenements), attendus);
   EXPECT_TRUE(libere.load());

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dictee/micro.h"
-#include "doublures.h"
+#include "doublures/plateforme.h"
 
 namespace ostrel {
 namespace {

@@ -11,10 +11,11 @@
 
 #include <ggml.h>
 
+#include "commun/reglages_construction.h"
 #include "dictee/format_modele.h"
 #include "dictee/modele.h"
-#include "dossier_temporaire.h"
-#include "main/texte_utf8.h"
+#include "doublures/dossier_temporaire.h"
+#include "commun/texte_utf8.h"
 #include "dictee/transcription.h"
 #include "outils/modele_synthetique.h"
 
@@ -46,10 +47,10 @@ TEST(CheminsModele, SousLeDossierDeDonnees) {
 }
 
 TEST(ReglagesModele, EmpreinteEnHexadecimalMinusculeEtAdresseDuFichier) {
-  ASSERT_EQ(EMPREINTE_MODELE.size(), 64u);
-  for (char c : EMPREINTE_MODELE) EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) << c;
-  EXPECT_TRUE(URL_MODELE.starts_with("https://"));
-  EXPECT_TRUE(URL_MODELE.ends_with("whisper.cpp/resolve/main/ggml-small-q5_1.bin"));
+  ASSERT_EQ(reglages_construction::EMPREINTE_MODELE.size(), 64u);
+  for (char c : reglages_construction::EMPREINTE_MODELE) EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) << c;
+  EXPECT_TRUE(reglages_construction::URL_MODELE.starts_with("https://"));
+  EXPECT_TRUE(reglages_construction::URL_MODELE.ends_with("whisper.cpp/resolve/main/ggml-small-q5_1.bin"));
 }
 
 // whisper.cpp's defaults turn the GPU and flash attention on.

@@ -19,7 +19,7 @@
 #include "dictee/modele.h"
 #include "dictee/transcription.h"
 #include "dictee/variantes_ggml.h"
-#include "dossier_temporaire.h"
+#include "doublures/dossier_temporaire.h"
 #include "outils/modele_synthetique.h"
 #include "outils/variante_chargee.h"
 

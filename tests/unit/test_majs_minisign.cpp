@@ -7,7 +7,7 @@
 #include <functional>
 #include <iterator>
 
-#include "dossier_temporaire.h"
+#include "doublures/dossier_temporaire.h"
 #include "majs/base64.h"
 #include "majs/minisign.h"
 

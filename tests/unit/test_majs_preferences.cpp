@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "dossier_temporaire.h"
-#include "doublures.h"
+#include "doublures/dossier_temporaire.h"
+#include "doublures/plateforme.h"
 #include "majs/preferences.h"
 
 namespace ostrel {

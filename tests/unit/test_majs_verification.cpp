@@ -5,8 +5,8 @@
 #include <fstream>
 #include <map>
 
-#include "dossier_temporaire.h"
-#include "doublures.h"
+#include "doublures/dossier_temporaire.h"
+#include "doublures/plateforme.h"
 #include "majs/verification.h"
 
 namespace ostrel {
@@ -71,13 +71,14 @@ class DialoguesNotes : public plateforme::Dialogues {
 };
 
 // Accepts exactly the signature "BONNE".
+std::optional<std::string> verifier_signature(std::span<const std::uint8_t>, const std::string& signature) {
+  if (signature == "BONNE") return std::nullopt;
+  return "The signature verification failed";
+}
+
 class InstallateurSignature : public plateforme::Installateur {
  public:
   std::span<const std::string_view> cles_plateforme() const override { return CLES; }
-  std::optional<std::string> verifier(std::span<const std::uint8_t>, const std::string& signature) override {
-    if (signature == "BONNE") return std::nullopt;
-    return "The signature verification failed";
-  }
   std::optional<std::string> installer(std::span<const std::uint8_t>,
                                        const plateforme::DescriptionMiseAJour&) override {
     throw std::logic_error("never installs during a check");
@@ -105,7 +106,7 @@ struct Banc {
   test::FauxDossiers dossiers;
   MajEnAttente maj_en_attente;
   int arrets = 0;
-  ServicesMaj services{http, dialogues, installateur, dossiers, maj_en_attente, [this] { ++arrets; },
+  ServicesMaj services{http, dialogues, installateur, verifier_signature, dossiers, maj_en_attente, [this] { ++arrets; },
                        MANIFESTE, "0.6.0"};
 };
 

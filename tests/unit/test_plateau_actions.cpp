@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "doublures.h"
+#include "doublures/plateforme.h"
 #include "plateau/actions.h"
 #include "plateau/lignes.h"
-#include "test_plateau_double.h"
+#include "doublures/plateau.h"
 
 namespace ostrel {
 namespace {
@@ -82,7 +82,7 @@ TEST(PlateauMenu, OrdreVmSuitLeDernierEtat) {
   const auto actions = actions_notees(journal, ouverture);
   const auto vm = [&] { sur_menu(*banc.plateau, banc.superviseur, actions, "vm"); };
   const auto etat = [&](const char* texte) {
-    afficher_etat(*banc.plateau, banc.superviseur, json::parse(texte));
+    afficher_etat(*banc.plateau, banc.superviseur, lire_etat(json::parse(texte)));
   };
 
   vm();

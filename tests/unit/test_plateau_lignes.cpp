@@ -5,8 +5,8 @@
 #include <string>
 
 #include "plateau/lignes.h"
-#include "superviseur/membres.h"
-#include "test_plateau_double.h"
+#include "commun/membres.h"
+#include "doublures/plateau.h"
 
 namespace ostrel {
 namespace {
@@ -15,7 +15,7 @@ using nlohmann::json;
 using test::BancPlateau;
 
 void etat(BancPlateau& banc, const char* evenement) {
-  afficher_etat(*banc.plateau, banc.superviseur, lire_evenement(evenement));
+  afficher_etat(*banc.plateau, banc.superviseur, lire_etat(lire_evenement(evenement)));
 }
 
 struct CasLignes {

@@ -2,7 +2,7 @@
 
 #include "superviseur/cycle.h"
 #include "superviseur/lancement.h"
-#include "test_superviseur_doubles.h"
+#include "doublures/superviseur.h"
 
 namespace ostrel {
 namespace {
@@ -115,8 +115,8 @@ TEST(Arreter, DemandeUneFoisDeQuitterPuisLaSurveillanceFinit) {
 }
 
 TEST(Arreter, LeDelaiDeSurveillanceEstDe270Secondes) {
-  EXPECT_EQ(DELAI_SURVEILLANCE, std::chrono::seconds(270));
-  EXPECT_EQ(Banc().supervision.delai_surveillance, DELAI_SURVEILLANCE);
+  EXPECT_EQ(reglages_construction::DELAI_SURVEILLANCE, std::chrono::seconds(270));
+  EXPECT_EQ(Banc().supervision.delai_surveillance, reglages_construction::DELAI_SURVEILLANCE);
 }
 
 // --- Page command "reessayer" -------------------------------------------------------

@@ -12,10 +12,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "dossier_temporaire.h"
+#include "doublures/dossier_temporaire.h"
 #include "plateforme/linux/processus_linux.h"
 #include "superviseur/lancement.h"
-#include "test_superviseur_doubles.h"
+#include "doublures/superviseur.h"
 
 namespace ostrel {
 namespace {

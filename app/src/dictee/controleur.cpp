@@ -9,7 +9,7 @@
 #include "dictee/micro.h"
 #include "dictee/obtention_modele.h"
 #include "dictee/transcription.h"
-#include "dictee/variantes_ggml.h"
+#include "commun/configuration.h"
 
 namespace ostrel {
 
@@ -25,11 +25,11 @@ json evenement(std::string_view type) { return {{"type", type}}; }
 
 json evenement(std::string_view type, std::string_view texte) { return {{"type", type}, {"texte", texte}}; }
 
-void finir_en_erreur(Application& app, const std::string& message, bool reglages_micro) {
+void finir_en_erreur(plateforme::Coquille& coquille, const std::string& message, bool reglages_micro) {
   DICTEE_EN_COURS.store(false);
   json erreur = {{"type", "erreur"}, {"message", message}};
   if (reglages_micro) erreur["reglages"] = "micro";
-  envoyer_dictee(app, erreur);
+  envoyer_dictee(coquille, erreur);
 }
 
 // Everything recorded so far at 16 kHz; the copy is made under the buffer's lock, nothing else.
@@ -37,57 +37,56 @@ std::vector<float> enregistrement(TamponAudio& tampon, std::uint32_t taux) {
   return tampon.avec([taux](const std::vector<float>& echantillons) { return reechantillonner(echantillons, taux); });
 }
 
-void demarrer(Application& app, const Superviseur& superviseur, const json& message) {
+void demarrer(const ServicesDictee& services, const Superviseur& superviseur, const json& message) {
   if (DICTEE_EN_COURS.exchange(true)) return;
   ARRET_DICTEE.store(false);
   const auto langue = message.find("langue");
   std::string texte_langue = langue != message.end() && langue->is_string() ? langue->get<std::string>() : "fr-FR";
   try {
-    std::thread([&app, donnees = superviseur.donnees, texte_langue = std::move(texte_langue)] {
-      dicter(app, donnees, texte_langue);
+    std::thread([services, donnees = superviseur.donnees, texte_langue = std::move(texte_langue)] {
+      dicter(services, donnees, texte_langue);
     }).detach();
   } catch (const std::system_error& erreur) {
-    finir_en_erreur(app, erreur.what(), false);
+    finir_en_erreur(services.coquille, erreur.what(), false);
   }
 }
 
 }  // namespace
 
-void recevoir_dictee(Application& app, Superviseur& superviseur, const json& message) {
+void recevoir_dictee(const ServicesDictee& services, Superviseur& superviseur, const json& message) {
   if (!message.is_object()) return;
   const auto action = message.find("action");
   if (action == message.end() || !action->is_string()) return;
   const auto& nom = action->get_ref<const std::string&>();
   if (nom == "demarrer") {
-    demarrer(app, superviseur, message);
+    demarrer(services, superviseur, message);
   } else if (nom == "arreter") {
     if (DICTEE_EN_COURS.load()) {
       ARRET_DICTEE.store(true);
     } else {
-      envoyer_dictee(app, evenement("fin"));
+      envoyer_dictee(services.coquille, evenement("fin"));
     }
   } else if (nom == "reglages") {
     const auto page = message.find("page");
-    if (page != message.end() && page->is_string()) ouvrir_reglages(app.micro, page->get_ref<const std::string&>());
+    if (page != message.end() && page->is_string()) ouvrir_reglages(services.micro, page->get_ref<const std::string&>());
   }
 }
 
-void dicter(Application& app, const std::filesystem::path& donnees, const std::string& langue) {
-  // Beside the executable: an empty path (the program's own place unknown) is refused.
-  const std::filesystem::path variantes = app.dossiers.dossier_executable() / DOSSIER_VARIANTES_GGML;
-  auto obtenu = obtenir_modele(app.http, donnees, variantes, [&app] {
-    envoyer_dictee(app, evenement("installation", TEXTE_INSTALLATION));
-  });
-  if (const auto* message = std::get_if<std::string>(&obtenu)) return finir_en_erreur(app, *message, false);
+void dicter(const ServicesDictee& services, const std::filesystem::path& donnees, const std::string& langue) {
+  auto obtenu = obtenir_modele(
+      services.http, donnees, services.variantes_ggml,
+      [&services] { envoyer_dictee(services.coquille, evenement("installation", TEXTE_INSTALLATION)); },
+      services.url_modele, services.empreinte_modele);
+  if (const auto* message = std::get_if<std::string>(&obtenu)) return finir_en_erreur(services.coquille, *message, false);
   const Modele modele = std::get<Modele>(std::move(obtenu));
 
   const auto tampon = std::make_shared<TamponAudio>();
-  auto ouvert = ouvrir_micro(app.micro, tampon);
+  auto ouvert = ouvrir_micro(services.micro, tampon);
   if (const auto* echec = std::get_if<EchecMicro>(&ouvert)) {
-    return finir_en_erreur(app, echec->message, echec->reglages_micro);
+    return finir_en_erreur(services.coquille, echec->message, echec->reglages_micro);
   }
   CaptureMicro capture = std::get<CaptureMicro>(std::move(ouvert));
-  envoyer_dictee(app, evenement("pret"));
+  envoyer_dictee(services.coquille, evenement("pret"));
 
   const std::string code = code_langue(langue);
   const auto debut = Horloge::now();
@@ -100,7 +99,7 @@ void dicter(Application& app, const std::filesystem::path& donnees, const std::s
     if (audio.size() > MINIMUM_PARTIEL) {
       const auto texte = transcrire(modele, audio, code);
       if (texte && !texte->empty() && *texte != dernier_partiel) {
-        envoyer_dictee(app, evenement("partiel", *texte));
+        envoyer_dictee(services.coquille, evenement("partiel", *texte));
         dernier_partiel = *texte;
       }
     }
@@ -112,14 +111,14 @@ void dicter(Application& app, const std::filesystem::path& donnees, const std::s
   const std::vector<float> audio = enregistrement(*tampon, capture.taux);
   if (audio.size() > MINIMUM_FINAL) {
     const std::string texte = transcrire(modele, audio, code).value_or(dernier_partiel);
-    if (!texte.empty()) envoyer_dictee(app, evenement("final", texte));
+    if (!texte.empty()) envoyer_dictee(services.coquille, evenement("final", texte));
   }
   DICTEE_EN_COURS.store(false);
-  envoyer_dictee(app, evenement("fin"));
+  envoyer_dictee(services.coquille, evenement("fin"));
 }
 
-void envoyer_dictee(Application& app, const json& evenement) {
-  plateforme::Fenetre* fenetre = app.coquille.fenetre(ETIQUETTE_PRINCIPALE);
+void envoyer_dictee(plateforme::Coquille& coquille, const json& evenement) {
+  plateforme::Fenetre* fenetre = coquille.fenetre(configuration::ETIQUETTE_PRINCIPALE);
   if (!fenetre) return;
   // nlohmann::json keeps members in ascending byte order and writes non-ASCII characters as
   // they are; an invalid UTF-8 sequence (from a system text) becomes U+FFFD.

@@ -9,7 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "main/application.h"
+#include "plateforme/client_http.h"
+#include "plateforme/coquille.h"
+#include "plateforme/micro.h"
 #include "superviseur/superviseur.h"
 
 namespace ostrel {
@@ -30,16 +32,28 @@ inline constexpr std::size_t MINIMUM_FINAL = 4000;    // over 0.25 s
 inline constexpr std::string_view TEXTE_INSTALLATION =
     "Préparation de la dictée : téléchargement du modèle (190 Mo, une seule fois)…";
 
+// What a dictation uses.
+struct ServicesDictee {
+  plateforme::Coquille& coquille;
+  plateforme::ClientHttp& http;
+  plateforme::Micro& micro;
+  // Where the model is downloaded from, and its SHA-256.
+  std::string_view url_modele;
+  std::string_view empreinte_modele;
+  // The program's own folder of ggml CPU variants; a relative path is refused.
+  std::filesystem::path variantes_ggml;
+};
+
 // Entry point of the page command "dictee": {"action": "demarrer", "langue": …},
 // {"action": "arreter"} or {"action": "reglages", "page": …}; anything else is ignored.
-void recevoir_dictee(Application& app, Superviseur& superviseur, const nlohmann::json& message);
+void recevoir_dictee(const ServicesDictee& services, Superviseur& superviseur, const nlohmann::json& message);
 
 // The dictation thread's body: model, microphone, partial results every 2 s while recording,
 // the final result, then "fin" (or "erreur" when the model or the microphone fails).
-void dicter(Application& app, const std::filesystem::path& donnees, const std::string& langue);
+void dicter(const ServicesDictee& services, const std::filesystem::path& donnees, const std::string& langue);
 
 // Hands one event to the page's window.dicteeRetour as compact JSON, keys in ascending order.
 // Any thread; nothing is sent when the main window does not exist.
-void envoyer_dictee(Application& app, const nlohmann::json& evenement);
+void envoyer_dictee(plateforme::Coquille& coquille, const nlohmann::json& evenement);
 
 }  // namespace ostrel

@@ -1,8 +1,8 @@
 #include "dictee/modele.h"
 
 #include "dictee/format_modele.h"
+#include "commun/texte_utf8.h"
 #include "dictee/variantes_ggml.h"
-#include "main/texte_utf8.h"
 
 namespace ostrel {
 

@@ -12,11 +12,6 @@
 
 namespace ostrel {
 
-// Build settings: where the first dictation downloads the model, and that file's SHA-256
-// (64 lower-case hexadecimal digits).
-extern const std::string_view URL_MODELE;
-extern const std::string_view EMPREINTE_MODELE;
-
 inline constexpr std::string_view DOSSIER_MODELES = "modeles";
 inline constexpr std::string_view FICHIER_MODELE = "ggml-small-q5_1.bin";
 inline constexpr std::string_view SUFFIXE_TEMPORAIRE = ".part";

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include "commun/fichiers.h"
+
 namespace ostrel {
 namespace {
 
@@ -16,15 +18,6 @@ namespace fs = std::filesystem;
 constexpr std::size_t TAILLE_TAMPON = 1024 * 1024;
 
 std::string texte_systeme(int erreur) { return std::system_category().message(erreur); }
-
-// Created or truncated; the descriptor is not inherited by child processes.
-std::FILE* creer(const fs::path& chemin) {
-#ifdef _WIN32
-  return _wfopen(chemin.c_str(), L"wbN");
-#else
-  return std::fopen(chemin.c_str(), "wbe");
-#endif
-}
 
 std::string hexadecimal(const unsigned char (&octets)[crypto_hash_sha256_BYTES]) {
   static constexpr char chiffres[] = "0123456789abcdef";
@@ -52,7 +45,7 @@ std::optional<std::string> telecharger(plateforme::ClientHttp& http, const Chemi
     return "téléchargement du modèle de dictée impossible (HTTP status " + std::to_string(reponse->statut()) + ")";
   }
 
-  std::FILE* fichier = creer(chemins.temporaire);
+  std::FILE* fichier = ouvrir_fichier(chemins.temporaire, "wb");
   if (!fichier) return texte_systeme(errno);
   crypto_hash_sha256_state etat;
   crypto_hash_sha256_init(&etat);
@@ -88,12 +81,8 @@ std::optional<std::string> telecharger(plateforme::ClientHttp& http, const Chemi
 }  // namespace
 
 std::variant<Modele, std::string> obtenir_modele(plateforme::ClientHttp& http, const fs::path& donnees,
-                                                 const fs::path& variantes, const std::function<void()>& avis) {
-  return obtenir_modele(http, donnees, variantes, avis, URL_MODELE, EMPREINTE_MODELE);
-}
-
-std::variant<Modele, std::string> obtenir_modele(plateforme::ClientHttp& http, const fs::path& donnees,
-                                                 const fs::path& variantes, const std::function<void()>& avis, std::string_view adresse,
+                                                 const fs::path& variantes, const std::function<void()>& avis,
+                                                 std::string_view adresse,
                                                  std::string_view empreinte) {
   // Not held across the download or the load.
   if (Modele charge = MODELE_CHARGE.lire()) return charge;

@@ -12,15 +12,10 @@
 namespace ostrel {
 
 // The loaded model: the one already in MODELE_CHARGE, else the file of the data folder's
-// "modeles" folder, downloaded first from URL_MODELE when it is absent (`avis` is called once,
-// just before) and accepted only if its SHA-256 is EMPREINTE_MODELE, loaded with ggml's CPU back
-// end from the folder of variants `variantes`. Failures are texts for the page. Blocking: the
+// "modeles" folder, downloaded first from `adresse` when it is absent (`avis` is called once,
+// just before) and accepted only if its SHA-256 is `empreinte`, loaded with ggml's CPU back end
+// from the folder of variants `variantes`. Failures are texts for the page. Blocking: the
 // dictation thread's work.
-std::variant<Modele, std::string> obtenir_modele(plateforme::ClientHttp& http, const std::filesystem::path& donnees,
-                                                 const std::filesystem::path& variantes,
-                                                 const std::function<void()>& avis);
-
-// The same from the given address, checked against the given digest.
 std::variant<Modele, std::string> obtenir_modele(plateforme::ClientHttp& http, const std::filesystem::path& donnees,
                                                  const std::filesystem::path& variantes,
                                                  const std::function<void()>& avis, std::string_view adresse,

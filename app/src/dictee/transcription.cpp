@@ -5,7 +5,7 @@
 #include <memory>
 #include <thread>
 
-#include "main/texte_utf8.h"
+#include "commun/texte_utf8.h"
 
 namespace ostrel {
 

@@ -152,4 +152,10 @@ std::optional<std::string> verifier_minisign(std::span<const std::uint8_t> donne
   return std::nullopt;
 }
 
+VerificationSignature verification_minisign(std::string cle_publique) {
+  return [cle = std::move(cle_publique)](std::span<const std::uint8_t> paquet, const std::string& signature) {
+    return verifier_minisign(paquet, signature, cle);
+  };
+}
+
 }  // namespace ostrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,5 +18,13 @@ namespace ostrel {
 // setting CLE_PUBLIQUE_MAJ), or the bare base64 key line.
 std::optional<std::string> verifier_minisign(std::span<const std::uint8_t> donnees, std::string_view signature,
                                              std::string_view cle_publique);
+
+// Checks a package against its signature with the release key: the failure text, or nothing
+// when it holds.
+using VerificationSignature =
+    std::function<std::optional<std::string>(std::span<const std::uint8_t> paquet, const std::string& signature)>;
+
+// The updater's check: `verifier_minisign` with the release key `cle_publique`.
+VerificationSignature verification_minisign(std::string cle_publique);
 
 }  // namespace ostrel

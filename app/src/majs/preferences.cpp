@@ -4,8 +4,8 @@
 #include <string>
 #include <system_error>
 
-#include "main/configuration.h"
-#include "main/fichiers.h"
+#include "commun/configuration.h"
+#include "commun/fichiers.h"
 
 namespace ostrel {
 

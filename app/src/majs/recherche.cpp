@@ -4,7 +4,7 @@
 #include <chrono>
 #include <memory>
 
-#include "main/configuration.h"
+#include "commun/configuration.h"
 
 namespace ostrel {
 namespace {
@@ -56,13 +56,13 @@ ResultatManifeste chercher(plateforme::ClientHttp& http, const plateforme::Insta
 }
 
 std::variant<Octets, std::string> telecharger_paquet(plateforme::ClientHttp& http,
-                                                     plateforme::Installateur& installateur,
+                                                     const VerificationSignature& verifier,
                                                      const plateforme::DescriptionMiseAJour& description) {
   auto corps = obtenir(http,
                        {.adresse = description.adresse_paquet, .entetes = {{"Accept", "application/octet-stream"}}},
                        [](long statut) { return "Download request failed with status: " + std::to_string(statut); });
   if (std::holds_alternative<Octets>(corps))
-    if (auto echec = installateur.verifier(std::get<Octets>(corps), description.signature)) return *std::move(echec);
+    if (auto echec = verifier(std::get<Octets>(corps), description.signature)) return *std::move(echec);
   return corps;
 }
 

@@ -8,6 +8,7 @@
 
 #include "majs/manifeste.h"
 #include "plateforme/client_http.h"
+#include "majs/terminer.h"
 #include "plateforme/installateur.h"
 
 namespace ostrel {
@@ -22,7 +23,7 @@ ResultatManifeste chercher(plateforme::ClientHttp& http, const plateforme::Insta
 // Downloads the release's package and checks it against its signature: the bytes, or the
 // failure text (in the updater's English).
 std::variant<Octets, std::string> telecharger_paquet(plateforme::ClientHttp& http,
-                                                     plateforme::Installateur& installateur,
+                                                     const VerificationSignature& verifier,
                                                      const plateforme::DescriptionMiseAJour& description);
 
 }  // namespace ostrel

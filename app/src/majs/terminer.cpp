@@ -2,7 +2,7 @@
 
 namespace ostrel {
 
-void terminer(Superviseur& superviseur, MajEnAttente& maj_en_attente,
+void terminer(Superviseur& superviseur, MajEnAttente& maj_en_attente, const VerificationSignature& verifier,
               plateforme::Installateur& installateur, const std::function<void(int)>& quitter) {
   superviseur.arret_demande.exchange(true);
   // The lock stays held while installing, so a check about to store a newer release waits.
@@ -10,7 +10,7 @@ void terminer(Superviseur& superviseur, MajEnAttente& maj_en_attente,
     const auto maj = std::exchange(tenue, std::nullopt);
     if (!maj) return;
     // The package's installer takes over from here: nothing is restarted.
-    if (!installateur.verifier(maj->paquet, maj->description.signature))
+    if (!verifier(maj->paquet, maj->description.signature))
       installateur.installer(maj->paquet, maj->description);
   });
   quitter(0);

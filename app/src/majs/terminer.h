@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "majs/minisign.h"
 #include "plateforme/installateur.h"
 #include "superviseur/superviseur.h"
 
@@ -22,7 +23,7 @@ using MajEnAttente = Verrouille<std::optional<MiseAJourTenue>>;
 
 // The final exit: marks the stop, installs the held release if its package verifies,
 // then asks `quitter` to end the application with exit code 0. Failures are dropped.
-void terminer(Superviseur& superviseur, MajEnAttente& maj_en_attente,
+void terminer(Superviseur& superviseur, MajEnAttente& maj_en_attente, const VerificationSignature& verifier,
               plateforme::Installateur& installateur, const std::function<void(int)>& quitter);
 
 }  // namespace ostrel

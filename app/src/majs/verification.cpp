@@ -31,7 +31,7 @@ void verifier(const ServicesMaj& services, bool manuel) {
   }
   if (!services.dialogues.demander(TITRE, offre(*maj), "Installer et relancer", "Plus tard")) return;
 
-  auto paquet = telecharger_paquet(services.http, services.installateur, *maj);
+  auto paquet = telecharger_paquet(services.http, services.verifier_signature, *maj);
   if (auto* erreur = std::get_if<std::string>(&paquet)) {
     services.dialogues.informer(TITRE, "Téléchargement impossible : " + *erreur);
     return;

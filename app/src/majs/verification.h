@@ -22,6 +22,7 @@ struct ServicesMaj {
   plateforme::ClientHttp& http;
   plateforme::Dialogues& dialogues;
   plateforme::Installateur& installateur;
+  VerificationSignature verifier_signature;
   const plateforme::Dossiers& dossiers;
   MajEnAttente& maj_en_attente;
   // The orderly stop; the final exit that ends it installs the held release.

@@ -4,6 +4,14 @@
 
 namespace ostrel {
 
+namespace {
+
+bool se_confie_au_systeme(const std::optional<Url>& url) { return url && (est_web(*url) || url->schema == "mailto"); }
+
+}  // namespace
+
+bool se_confie_au_systeme(std::string_view adresse) { return se_confie_au_systeme(analyser_url(adresse)); }
+
 DecisionNavigation decider_navigation(std::string_view adresse, std::uint16_t port,
                                       const plateforme::OrigineRessources& ressources) {
   const auto url = analyser_url(adresse);
@@ -18,7 +26,7 @@ DecisionNavigation decider_navigation(std::string_view adresse, std::uint16_t po
     if (web && url->hote == "localhost" && url->port_effectif() == port) return DecisionNavigation::autoriser;
   }
   if (adresse == "about:blank") return DecisionNavigation::autoriser;
-  if (web || (url && url->schema == "mailto")) return DecisionNavigation::confier;
+  if (se_confie_au_systeme(url)) return DecisionNavigation::confier;
   return DecisionNavigation::refuser;
 }
 

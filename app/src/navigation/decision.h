@@ -14,6 +14,10 @@ enum class DecisionNavigation {
   refuser,    // the window stays, nothing else happens
 };
 
+// Web and mail addresses (http, https, mailto): those the system's default handler receives
+// when the window does not load them.
+bool se_confie_au_systeme(std::string_view adresse);
+
 // The navigation rule, first match wins: the built-in assets (asset scheme at the asset host),
 // the dashboard (http or https on localhost at `port`, letter case aside, default ports
 // counted), "about:blank"; other http, https and mailto addresses go to the system; anything

@@ -4,6 +4,7 @@
 
 #include "navigation/decision.h"
 #include "navigation/url.h"
+#include "commun/configuration.h"
 
 namespace ostrel {
 
@@ -16,8 +17,8 @@ std::string adresse_tableau(std::uint16_t port) {
   return "http://localhost:" + std::to_string(port) + "/";
 }
 
-void naviguer(Application& app, const std::string& adresse) {
-  auto* fenetre = app.coquille.fenetre(ETIQUETTE_PRINCIPALE);
+void naviguer(plateforme::Coquille& coquille, const std::string& adresse) {
+  auto* fenetre = coquille.fenetre(configuration::ETIQUETTE_PRINCIPALE);
   if (fenetre == nullptr || !analyser_url(adresse)) return;
   fenetre->charger(adresse);
 }
@@ -28,6 +29,10 @@ bool autoriser_navigation(std::string_view adresse, std::uint16_t port,
   const auto decision = decider_navigation(adresse, port, ressources);
   if (decision == DecisionNavigation::confier) ouvreur.ouvrir_adresse(std::string(adresse));
   return decision == DecisionNavigation::autoriser;
+}
+
+void confier_nouvelle_fenetre(const std::string& adresse, plateforme::Ouvreur& ouvreur) {
+  if (se_confie_au_systeme(adresse)) ouvreur.ouvrir_adresse(adresse);
 }
 
 std::string script_pont(std::uint16_t port, std::string_view nom_pont_invocation) {

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "main/fichiers.h"
-#include "main/texte_utf8.h"
+#include "commun/fichiers.h"
+#include "commun/texte_utf8.h"
 
 namespace ostrel {
 namespace {
@@ -42,11 +42,11 @@ std::filesystem::path choisir_destination(
   return candidat;
 }
 
-bool gerer_telechargement(Application& app, plateforme::EvenementTelechargement& evenement) {
+bool gerer_telechargement(const ServicesTelechargement& services, plateforme::EvenementTelechargement& evenement) {
   using Genre = plateforme::EvenementTelechargement::Genre;
   if (evenement.genre == Genre::demande) {
     evenement.destination = choisir_destination(
-        evenement.destination, app.dossiers.telechargements(), [](const std::filesystem::path& candidat) {
+        evenement.destination, services.dossiers.telechargements(), [](const std::filesystem::path& candidat) {
           auto erreur = reserver_fichier(candidat);
           // A Downloads folder named by the user's settings may not exist yet: the download
           // would otherwise be lost.
@@ -59,7 +59,7 @@ bool gerer_telechargement(Application& app, plateforme::EvenementTelechargement&
         });
   } else if (!evenement.destination.empty()) {
     if (evenement.succes) {
-      app.ouvreur.reveler_fichier(evenement.destination);
+      services.ouvreur.reveler_fichier(evenement.destination);
     } else {
       // The reserved name, or a body that was cut short, must not look like a finished file.
       std::error_code ignoree;

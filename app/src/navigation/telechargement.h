@@ -4,8 +4,9 @@
 #include <functional>
 #include <optional>
 
-#include "main/application.h"
+#include "plateforme/dossiers.h"
 #include "plateforme/fenetre.h"
+#include "plateforme/ouvreur.h"
 
 namespace ostrel {
 
@@ -21,6 +22,12 @@ std::filesystem::path choisir_destination(
 // under the chosen name, so that a download starting meanwhile gets the next name) and allows
 // it; once a download has succeeded, reveals the saved file; a failed one leaves nothing under
 // its name. Returns true (allow).
-bool gerer_telechargement(Application& app, plateforme::EvenementTelechargement& evenement);
+// What the download handler uses.
+struct ServicesTelechargement {
+  plateforme::Dossiers& dossiers;
+  plateforme::Ouvreur& ouvreur;
+};
+
+bool gerer_telechargement(const ServicesTelechargement& services, plateforme::EvenementTelechargement& evenement);
 
 }  // namespace ostrel

@@ -1,18 +1,13 @@
 #include "plateau/lignes.h"
 
-#include "superviseur/membres.h"
-
 #include <utility>
 
 namespace ostrel {
 
 namespace {
 
-using nlohmann::json;
-
 // Only a number written without fraction or exponent counts, whatever its size.
-std::string ligne_trancher(const json& evenement) {
-  const auto n = membre_entier(evenement, "a_trancher");
+std::string ligne_trancher(const std::optional<std::string>& n) {
   if (!n || n->starts_with('-')) return "";
   return *n == "0" ? "Rien à trancher" : *n + " annonce(s) à trancher";
 }
@@ -22,31 +17,27 @@ struct EtatVm {
   bool demarree = false;
 };
 
-EtatVm etat_vm(const json* vm) {
-  if (vm == nullptr || vm->is_null()) return {"pas encore créée", false};
-  const std::string statut = membre_texte(*vm, "statut").value_or("absente");
+EtatVm etat_vm(const std::optional<std::string>& statut) {
+  if (!statut || statut == "absente") return {"pas encore créée", false};
   if (statut == "Running") return {"démarrée", true};
   if (statut == "Stopped") return {"arrêtée", false};
-  if (statut == "absente") return {"pas encore créée", false};
-  return {statut, false};
+  return {*statut, false};
 }
 
 }  // namespace
 
-void afficher_etat(Plateau& plateau, Superviseur& superviseur, const json& evenement) {
-  if (const json* passage = membre(evenement, "passage"))
-    plateau.i_passage.libelle(membre_texte(*passage, "texte").value_or(""));
+void afficher_etat(Plateau& plateau, Superviseur& superviseur, const EvenementEtat& etat) {
+  if (etat.passage) plateau.i_passage.libelle(*etat.passage);
 
-  plateau.i_trancher.libelle(ligne_trancher(evenement));
+  plateau.i_trancher.libelle(ligne_trancher(etat.a_trancher));
 
-  const json* claude = membre_objet(evenement, "claude");
-  const std::string nom = (claude ? membre_texte(*claude, "nom") : std::nullopt).value_or("Claude");
-  const bool connecte = claude && membre_drapeau(*claude, "connecte");
+  const std::string nom = etat.ia_nom.value_or("Claude");
+  const bool connecte = etat.ia_connecte;
   plateau.i_ia.libelle(nom + " : " + (connecte ? "connecté" : "pas connecté"));
   plateau.connexion.libelle((connecte ? "Se reconnecter à " : "Se connecter à ") + nom + "…");
 
-  const bool distant = membre_texte(evenement, "mode") == "distant";
-  const EtatVm vm = etat_vm(membre(evenement, "vm"));
+  const bool distant = etat.mode == "distant";
+  const EtatVm vm = etat_vm(etat.vm);
   plateau.i_vm.libelle(distant ? "Machine virtuelle : " + vm.texte : "");
   plateau.vm_demarree.ecrire(vm.demarree);
   plateau.vm.libelle(vm.demarree ? "Arrêter la machine virtuelle" : "Démarrer la machine virtuelle");

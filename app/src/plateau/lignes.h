@@ -4,15 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "plateau/plateau.h"
+#include "superviseur/etat.h"
 #include "superviseur/superviseur.h"
 
 namespace ostrel {
 
-// Status lines 1 to 4, "connexion", "vm" and `vm_demarree` from an "etat" event object.
-void afficher_etat(Plateau& plateau, Superviseur& superviseur, const nlohmann::json& evenement);
+// Status lines 1 to 4, "connexion", "vm" and `vm_demarree` from an "etat" event.
+void afficher_etat(Plateau& plateau, Superviseur& superviseur, const EvenementEtat& etat);
 
 // Line 5 and the enabled states of "passage" and "vm" from the task in progress.
 void maj_en_cours(Plateau& plateau, Superviseur& superviseur, std::optional<std::string> titre,

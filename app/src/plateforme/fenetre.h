@@ -36,6 +36,8 @@ struct ReglagesFenetre {
   // The dashboard port that rule holds, for an engine that applies the rule where the callback
   // cannot run (another process).
   std::uint16_t port_tableau = 0;
+  // A page asked for a new window, which the shell never opens: what becomes of the address.
+  std::function<void(const std::string& adresse)> nouvelle_fenetre;
   // On `demande`, true lets the download proceed to `destination`.
   std::function<bool(EvenementTelechargement&)> gerer_telechargement;
 };

@@ -18,16 +18,14 @@ struct DescriptionMiseAJour {
   std::string signature;
 };
 
-// The updater facility, configured with the release-signing public key.
+// The updater facility: this platform's package keys and the installer's start. The package's
+// signature is checked before, by the portable updater.
 class Installateur {
  public:
   virtual ~Installateur() = default;
   // Keys of the release manifest's "platforms" object that name this build's package, in
   // order of preference.
   virtual std::span<const std::string_view> cles_plateforme() const = 0;
-  // Checks the package against its signature: the failure text, or nothing when it holds.
-  virtual std::optional<std::string> verifier(std::span<const std::uint8_t> paquet,
-                                              const std::string& signature) = 0;
   // Writes the package to a private temporary place and starts its installer, which takes
   // over: the application then ends. The failure text, or nothing once the installer started.
   virtual std::optional<std::string> installer(std::span<const std::uint8_t> paquet,

@@ -2,7 +2,8 @@
 
 #include "navigation/navigation.h"
 #include "navigation/url.h"
-#include "superviseur/membres.h"
+#include "commun/membres.h"
+#include "superviseur/etat.h"
 
 namespace ostrel {
 namespace {
@@ -11,17 +12,12 @@ using json = nlohmann::json;
 
 void etat(const Supervision& supervision, const json& evenement) {
   Superviseur& superviseur = *supervision.superviseur;
-  if (const json* claude = membre_objet(evenement, "claude")) {
-    if (auto id = membre_texte(*claude, "id"); id && !id->empty()) superviseur.ia_id.ecrire(*id);
-    if (auto nom = membre_texte(*claude, "nom"); nom && !nom->empty()) superviseur.ia_nom.ecrire(*nom);
-  }
-  if (auto mode = membre_texte(evenement, "mode")) superviseur.mode.ecrire(*mode);
-  const auto* vm = membre(evenement, "vm");
-  if (!vm || vm->is_null())
-    superviseur.vm.ecrire(std::nullopt);
-  else
-    superviseur.vm.ecrire(membre_texte(*vm, "statut").value_or("absente"));
-  supervision.sorties->afficher_etat(evenement);
+  const EvenementEtat lu = lire_etat(evenement);
+  if (lu.ia_id && !lu.ia_id->empty()) superviseur.ia_id.ecrire(*lu.ia_id);
+  if (lu.ia_nom && !lu.ia_nom->empty()) superviseur.ia_nom.ecrire(*lu.ia_nom);
+  if (lu.mode) superviseur.mode.ecrire(*lu.mode);
+  superviseur.vm.ecrire(lu.vm);
+  supervision.sorties->afficher_etat(lu);
 }
 
 void occupe(const Supervision& supervision, const json& evenement) {

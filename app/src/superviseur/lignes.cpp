@@ -1,6 +1,6 @@
 #include "superviseur/lignes.h"
 
-#include "main/texte_utf8.h"
+#include "commun/texte_utf8.h"
 
 namespace ostrel {
 

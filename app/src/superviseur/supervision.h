@@ -7,14 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commun/reglages_construction.h"
 #include "plateforme/processus.h"
+#include "superviseur/etat.h"
 #include "superviseur/superviseur.h"
 
 namespace ostrel {
-
-// How long a stop waits for the back end before ending the application. Defined in its own
-// source file, compiled into each executable, so that a test build can use a short one.
-extern const std::chrono::milliseconds DELAI_SURVEILLANCE;
 
 // What the supervisor asks of the window, the tray and the application. Called from the
 // reader and watchdog threads as well as the caller's; requests are fire-and-forget.
@@ -33,7 +31,7 @@ class SortiesSuperviseur {
   // Reloads the page the main window shows ("location.reload()").
   virtual void recharger_page() = 0;
   // Tray: status lines from an "etat" event object.
-  virtual void afficher_etat(const nlohmann::json& etat) = 0;
+  virtual void afficher_etat(const EvenementEtat& etat) = 0;
   // Tray: the task line.
   virtual void maj_en_cours(const std::optional<std::string>& titre,
                             const std::optional<std::string>& progression) = 0;
@@ -51,7 +49,7 @@ struct Supervision {
   std::shared_ptr<Superviseur> superviseur;
   std::shared_ptr<plateforme::Processus> processus;
   std::shared_ptr<SortiesSuperviseur> sorties;
-  std::chrono::milliseconds delai_surveillance = DELAI_SURVEILLANCE;
+  std::chrono::milliseconds delai_surveillance = reglages_construction::DELAI_SURVEILLANCE;
 };
 
 }  // namespace ostrel

@@ -77,11 +77,9 @@ void refuser_requete(WebKitURISchemeRequest* requete, GIOErrorEnum code, const c
 
 }  // namespace
 
-CoquilleGtk::CoquilleGtk(int argc, char** argv, std::string identifiant, plateforme::Ouvreur& ouvreur,
-                         const std::filesystem::path& dossier_programme)
+CoquilleGtk::CoquilleGtk(int argc, char** argv, std::string identifiant, const std::filesystem::path& dossier_programme)
     : arguments_(argv, argv + argc),
       identifiant_(std::move(identifiant)),
-      ouvreur_(ouvreur),
       dossier_extensions_(dossier_programme / DOSSIER_EXTENSIONS_WEB) {
 #ifdef OSTREL_WEBDRIVER
   for (const auto& argument : arguments_)
@@ -230,7 +228,6 @@ plateforme::Fenetre& CoquilleGtk::creer_fenetre(const plateforme::ReglagesFenetr
   contexte.script_invocation = script_invocation();
   contexte.automatisation = automatisation_;
   contexte.sur_fermeture = gestionnaires_.sur_fermeture;
-  contexte.ouvrir_ailleurs = [this](const std::string& adresse) { ouvreur_.ouvrir_adresse(adresse); };
   auto fenetre = std::make_unique<FenetreGtk>(reglages, std::move(contexte));
   std::lock_guard verrou(mutex_fenetres_);
   fenetres_.push_back(std::move(fenetre));

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "plateforme/coquille.h"
-#include "plateforme/ouvreur.h"
 
 typedef struct _GtkApplication GtkApplication;
 typedef struct _GApplicationCommandLine GApplicationCommandLine;
@@ -32,10 +31,9 @@ struct Ressource {
 // "ostrel-ipc" scheme, whose Origin header names the calling frame.
 class CoquilleGtk final : public plateforme::Coquille, public plateforme::LiensProfonds {
  public:
-  // `ouvreur` takes the links that ask for a new window: there is only one. The web process
-  // extension is loaded from `dossier_programme`'s own folder for it, never from elsewhere.
-  CoquilleGtk(int argc, char** argv, std::string identifiant, plateforme::Ouvreur& ouvreur,
-              const std::filesystem::path& dossier_programme);
+  // The web process extension is loaded from `dossier_programme`'s own folder for it, never
+  // from elsewhere.
+  CoquilleGtk(int argc, char** argv, std::string identifiant, const std::filesystem::path& dossier_programme);
   ~CoquilleGtk() override;
 
   void ajouter_ressource(std::string chemin, Ressource ressource);
@@ -63,7 +61,6 @@ class CoquilleGtk final : public plateforme::Coquille, public plateforme::LiensP
 
   std::vector<std::string> arguments_;
   std::string identifiant_;
-  plateforme::Ouvreur& ouvreur_;
   std::filesystem::path dossier_extensions_;
   GtkApplication* application_ = nullptr;
   WebKitWebContext* contexte_ = nullptr;

@@ -40,14 +40,6 @@ std::optional<std::string> adresse_refusee(std::string_view uri) {
   return std::string(adresse);
 }
 
-bool est_adresse_exterieure(const std::string& adresse) {
-  gchar* schema = g_uri_parse_scheme(adresse.c_str());
-  if (!schema) return false;
-  const std::string s(schema);
-  g_free(schema);
-  return s == "http" || s == "https" || s == "mailto";
-}
-
 }  // namespace
 
 FenetreGtk::FenetreGtk(const plateforme::ReglagesFenetre& reglages, ContexteFenetre contexte)
@@ -128,9 +120,8 @@ void FenetreGtk::connecter_signaux() {
             WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const auto adresse = uri_de_requete(webkit_navigation_action_get_request(action));
         if (genre == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-          // One window only: links that ask for a new one go to the system.
-          if (est_adresse_exterieure(adresse) && fenetre->contexte_.ouvrir_ailleurs)
-            fenetre->contexte_.ouvrir_ailleurs(adresse);
+          // One window only: the application decides what becomes of the address.
+          if (fenetre->reglages_.nouvelle_fenetre) fenetre->reglages_.nouvelle_fenetre(adresse);
           webkit_policy_decision_ignore(decision);
           return TRUE;
         }

@@ -22,7 +22,6 @@ struct ContexteFenetre {
   std::string script_invocation;  // page-side invoke bridge, run in every frame
   bool automatisation = false;    // the view may be driven by WebDriver
   std::function<bool(plateforme::Fenetre&)> sur_fermeture;
-  std::function<void(const std::string&)> ouvrir_ailleurs;  // hands an address to the system
 };
 
 // A GtkWindow holding one WebKitWebView. Built on the UI thread; its requests may come

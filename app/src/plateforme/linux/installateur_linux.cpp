@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "majs/minisign.h"
 #include "plateforme/linux/descripteur.h"
 
 namespace ostrel::plateforme_linux {
@@ -123,14 +122,7 @@ std::optional<std::string> lancer(GAppInfo* gestionnaire, const std::filesystem:
 
 }  // namespace
 
-InstallateurLinux::InstallateurLinux(std::string cle_publique) : cle_publique_(std::move(cle_publique)) {}
-
 std::span<const std::string_view> InstallateurLinux::cles_plateforme() const { return CLES_PLATEFORME; }
-
-std::optional<std::string> InstallateurLinux::verifier(std::span<const std::uint8_t> paquet,
-                                                       const std::string& signature) {
-  return verifier_minisign(paquet, signature, cle_publique_);
-}
 
 std::optional<std::string> InstallateurLinux::installer(std::span<const std::uint8_t> paquet,
                                                         const plateforme::DescriptionMiseAJour&) {

@@ -10,10 +10,7 @@ namespace ostrel::plateforme_linux {
 // default handler for their type (its package installer), through GIO.
 class InstallateurLinux final : public plateforme::Installateur {
  public:
-  // `cle_publique`: the release key in any form `verifier_minisign` reads.
-  explicit InstallateurLinux(std::string cle_publique);
   std::span<const std::string_view> cles_plateforme() const override;
-  std::optional<std::string> verifier(std::span<const std::uint8_t> paquet, const std::string& signature) override;
   // Any thread. The package goes to a new folder only this user can enter, under a fixed name.
   std::optional<std::string> installer(std::span<const std::uint8_t> paquet,
                                        const plateforme::DescriptionMiseAJour& description) override;
@@ -22,7 +19,6 @@ class InstallateurLinux final : public plateforme::Installateur {
   void nettoyer() override;
 
  private:
-  std::string cle_publique_;
 };
 
 }  // namespace ostrel::plateforme_linux

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "main/configuration.h"
-#include "main/fichiers.h"
+#include "commun/configuration.h"
+#include "commun/fichiers.h"
 #include "plateforme/linux/dossiers_linux.h"
 #include "plateforme/linux/entree_bureau.h"
 

@@ -1,0 +1,51 @@
+#include "application/commandes_application.h"
+
+#include "dictee/controleur.h"
+#include "dictee/variantes_ggml.h"
+#include "superviseur/cycle.h"
+#include "commun/configuration.h"
+
+namespace ostrel {
+namespace {
+
+const std::vector<Autorisation> AUTORISATIONS_PRINCIPALE{
+    {configuration::ETIQUETTE_PRINCIPALE, PageIntegree{}},
+    {configuration::ETIQUETTE_PRINCIPALE, MOTIF_TABLEAU},
+};
+
+plateforme::ReponseAppel etat_non_gere(std::string_view commande) {
+  return {false, "state not managed for the command " + std::string(commande) +
+                     ": the supervisor is not registered with the application"};
+}
+
+plateforme::ReponseAppel commande_reessayer(Application& app, const nlohmann::json&) {
+  const auto& supervision = app.etats.supervision;
+  if (!supervision) return etat_non_gere("reessayer");
+  reessayer(*supervision);
+  return {};
+}
+
+plateforme::ReponseAppel commande_dictee(Application& app, const nlohmann::json& arguments) {
+  const auto& superviseur = app.etats.superviseur;
+  if (!superviseur) return etat_non_gere("dictee");
+  recevoir_dictee({.coquille = app.coquille,
+                   .http = app.http,
+                   .micro = app.micro,
+                   .url_modele = app.reglages.url_modele,
+                   .empreinte_modele = app.reglages.empreinte_modele,
+                   // Beside the executable (an unknown executable's folder makes it relative).
+                   .variantes_ggml = app.dossiers.dossier_executable() / DOSSIER_VARIANTES_GGML},
+                  *superviseur, arguments.at("message"));
+  return {};
+}
+
+}  // namespace
+
+Commandes commandes_application() {
+  Commandes commandes;
+  commandes.ajouter("reessayer", {AUTORISATIONS_PRINCIPALE, {}, commande_reessayer});
+  commandes.ajouter("dictee", {AUTORISATIONS_PRINCIPALE, {"message"}, commande_dictee});
+  return commandes;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,159 @@
+#include "application/demarrage.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <thread>
+
+#include "application/chemins.h"
+#include "commun/configuration.h"
+#include "application/sorties_application.h"
+#include "majs/preferences.h"
+#include "majs/verification.h"
+#include "navigation/navigation.h"
+#include "navigation/telechargement.h"
+#include "plateau/actions.h"
+#include "superviseur/cycle.h"
+#include "superviseur/lancement.h"
+
+namespace ostrel {
+
+void afficher_fenetre(Application& app) {
+  auto* fenetre = app.coquille.fenetre(configuration::ETIQUETTE_PRINCIPALE);
+  if (!fenetre) return;
+  fenetre->desminimiser();
+  fenetre->afficher();
+  fenetre->donner_focus();
+}
+
+void sur_instance(Application& app) { afficher_fenetre(app); }
+
+void sur_lien(Application& app, const std::vector<std::string>&) { afficher_fenetre(app); }
+
+bool sur_fenetre(Application& app, plateforme::Fenetre& fenetre) {
+  if (fenetre.etiquette() != configuration::ETIQUETTE_PRINCIPALE) return true;
+  const auto& superviseur = app.etats.superviseur;
+  if (superviseur && superviseur->arret_demande.load()) return true;
+  fenetre.cacher();
+  return false;
+}
+
+void sur_demande_sortie(Application& app) {
+  if (const auto& supervision = app.etats.supervision) arreter(*supervision);
+}
+
+bool demande_demarrage_cache(const std::vector<std::string>& arguments) {
+  return std::find(arguments.begin(), arguments.end(), configuration::ARGUMENT_CACHE) != arguments.end();
+}
+
+namespace {
+
+void enregistrer_schemas(Application& app) {
+  for (auto schema : configuration::SCHEMAS_LIENS)
+    if (app.liens.enregistrer_schema(std::string(schema))) return;
+}
+
+plateforme::ReglagesFenetre reglages_principale(Application& app, std::uint16_t port, bool cache) {
+  plateforme::ReglagesFenetre reglages;
+  reglages.etiquette = configuration::ETIQUETTE_PRINCIPALE;
+  reglages.titre = configuration::NOM_PRODUIT;
+  reglages.largeur = configuration::LARGEUR_FENETRE;
+  reglages.hauteur = configuration::HAUTEUR_FENETRE;
+  reglages.largeur_min = configuration::LARGEUR_MIN_FENETRE;
+  reglages.hauteur_min = configuration::HAUTEUR_MIN_FENETRE;
+  reglages.visible = !cache;
+  reglages.script_initialisation = script_pont(port, app.coquille.nom_pont_invocation());
+  reglages.adresse_initiale = app.coquille.adresse_ressource(configuration::PAGE_ECRAN);
+  reglages.autoriser_navigation = [&app, port, origine = app.coquille.origine_ressources()](
+                                      const std::string& adresse) {
+    return autoriser_navigation(adresse, port, origine, app.ouvreur);
+  };
+  reglages.port_tableau = port;
+  reglages.nouvelle_fenetre = [&app](const std::string& adresse) { confier_nouvelle_fenetre(adresse, app.ouvreur); };
+  reglages.gerer_telechargement = [&app](plateforme::EvenementTelechargement& evenement) {
+    return gerer_telechargement({.dossiers = app.dossiers, .ouvreur = app.ouvreur}, evenement);
+  };
+  return reglages;
+}
+
+// The tray's actions reach the supervisor through the application state, which exists
+// by the time any menu event arrives.
+ActionsPlateau actions_plateau(Application& app, std::shared_ptr<const ServicesMaj> majs) {
+  return ActionsPlateau{
+      .afficher_fenetre = [&app] { afficher_fenetre(app); },
+      .naviguer = [&app](const std::string& adresse) { naviguer(app.coquille, adresse); },
+      .arreter = [&app] { sur_demande_sortie(app); },
+      .envoyer =
+          [&app](const nlohmann::json& ordre) {
+            if (const auto& supervision = app.etats.supervision) envoyer(*supervision, ordre);
+          },
+      .rechercher_mises_a_jour = [majs] { lancer_verification(majs, true); },
+      .basculer_automatique = [&app] { return basculer_automatique(app.dossiers); },
+      .ouverture_connexion = app.ouverture_connexion,
+  };
+}
+
+std::shared_ptr<const ServicesMaj> services_majs(Application& app, MajEnAttente& maj_en_attente) {
+  return std::make_shared<const ServicesMaj>(ServicesMaj{
+      .http = app.http,
+      .dialogues = app.dialogues,
+      .installateur = app.installateur,
+      .verifier_signature = verification_minisign(app.reglages.cle_publique_maj),
+      .dossiers = app.dossiers,
+      .maj_en_attente = maj_en_attente,
+      .arreter = [&app] { sur_demande_sortie(app); },
+      .url_manifeste = app.reglages.url_manifeste,
+      .version_actuelle = std::string(configuration::VERSION),
+  });
+}
+
+}  // namespace
+
+std::optional<std::string> preparer(Application& app, const std::vector<std::string>& arguments) {
+  try {
+    const auto valeurs = resoudre_valeurs(app.dossiers);
+
+    auto superviseur = std::make_shared<Superviseur>();
+    superviseur->python = valeurs.python;
+    superviseur->racine = valeurs.racine;
+    superviseur->donnees = valeurs.donnees;
+    superviseur->port = valeurs.port;
+    app.etats.superviseur = superviseur;
+
+    enregistrer_schemas(app);
+    app.liens.abonner([&app](const std::vector<std::string>& adresses) { sur_lien(app, adresses); });
+
+    const bool cache = demande_demarrage_cache(arguments);
+    app.coquille.creer_fenetre(reglages_principale(app, superviseur->port, cache));
+
+    auto maj_en_attente = std::make_shared<MajEnAttente>();
+    app.etats.maj_en_attente = maj_en_attente;
+    const auto majs = services_majs(app, *maj_en_attente);
+
+    auto plateau = construire_plateau(app.fabrique_plateau, *superviseur, actions_plateau(app, majs),
+                                      ouverture_inscrite(app.ouverture_connexion), lire_automatique(app.dossiers));
+    app.etats.plateau = plateau;
+
+    auto supervision = std::make_shared<Supervision>(Supervision{
+        .superviseur = superviseur,
+        .processus = app.processus,
+        .sorties = std::make_shared<SortiesApplication>(app, superviseur, plateau, maj_en_attente),
+        .delai_surveillance = app.reglages.delai_surveillance,
+    });
+    app.etats.supervision = supervision;
+    lancer(*supervision);
+
+    std::thread([&app, majs] {
+      // Off the UI thread: what earlier installs left behind goes before the first check.
+      app.installateur.nettoyer();
+      veille_quotidienne(
+          app.dossiers, app.reglages.premiere_verification, [](auto duree) { std::this_thread::sleep_for(duree); },
+          [majs] { lancer_verification(majs, false); });
+    }).detach();
+    return std::nullopt;
+  } catch (const std::exception& erreur) {
+    return std::string(erreur.what());
+  }
+}
+
+}  // namespace ostrel

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+
+#include "majs/terminer.h"
+#include "plateau/plateau.h"
+#include "superviseur/superviseur.h"
+#include "superviseur/supervision.h"
+
+namespace ostrel {
+
+// The records the start-up step creates. Filled once, on the UI thread, before any thread or
+// event that reads them exists, and never replaced afterwards: null only until then.
+struct Etats {
+  std::shared_ptr<Superviseur> superviseur;
+  std::shared_ptr<Supervision> supervision;
+  std::shared_ptr<Plateau> plateau;
+  std::shared_ptr<MajEnAttente> maj_en_attente;
+};
+
+}  // namespace ostrel

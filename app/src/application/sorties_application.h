@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include "application/application.h"
+#include "majs/terminer.h"
+#include "plateau/plateau.h"
+#include "superviseur/supervision.h"
+
+namespace ostrel {
+
+// The supervisor's requests, served by the window, the shell page and the tray.
+class SortiesApplication final : public SortiesSuperviseur {
+ public:
+  SortiesApplication(Application& app, std::shared_ptr<Superviseur> superviseur, std::shared_ptr<Plateau> plateau,
+                     std::shared_ptr<MajEnAttente> maj_en_attente);
+
+  void montrer(const std::string& ecran, const std::string& texte, const std::optional<std::string>& note) override;
+  void naviguer(const std::string& adresse) override;
+  void afficher_fenetre() override;
+  std::optional<std::string> adresse_affichee() override;
+  void recharger_page() override;
+  void afficher_etat(const EvenementEtat& etat) override;
+  void maj_en_cours(const std::optional<std::string>& titre, const std::optional<std::string>& progression) override;
+  void maj_message(const std::string& texte) override;
+  void terminer() override;
+  void quitter(int code) override;
+
+ private:
+  Application& app_;
+  std::shared_ptr<Superviseur> superviseur_;
+  std::shared_ptr<Plateau> plateau_;
+  std::shared_ptr<MajEnAttente> maj_en_attente_;
+};
+
+}  // namespace ostrel

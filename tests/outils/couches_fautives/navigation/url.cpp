@@ -1,0 +1,2 @@
+#include "plateforme/linux/gtk.h"
+#include "navigation/mauvais_sens.h"

@@ -1,0 +1,20 @@
+#!/usr/bin/env python3
+"""The include check against a small tree with one fault of each kind (couches_fautives/)."""
+
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).parent))
+from verifier_couches import fautes  # noqa: E402
+
+ATTENDUES = [
+    "commun/condition.h:3: platform condition in portable code",
+    "navigation/mauvais_sens.h:3: includes application/application.h, a layer above navigation",
+    "navigation/url.cpp:1: includes plateforme/linux/gtk.h, another platform's or from portable code",
+    "plateforme/linux/fenetre.cpp:1: includes application/application.h: only the composition root assembles the application",
+]
+
+trouvees = fautes(Path(__file__).parent / "couches_fautives")
+if trouvees != ATTENDUES:
+    print("\n".join(["expected:", *ATTENDUES, "found:", *trouvees]))
+    sys.exit(1)
