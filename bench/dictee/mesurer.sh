@@ -25,7 +25,8 @@ fi
 statut=0
 "$bancs/banc_reechantillonnage" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || statut=1
 echo
-"$bancs/banc_transcription" "$donnees/small-q5_1.bin" "$donnees/parole-16k.wav" "$bancs/whisper-cli" -n "$passes" || statut=1
+"$bancs/banc_transcription" "$donnees/small-q5_1.bin" "$donnees/parole-16k.wav" "$bancs/whisper-cli" "$build/bundle/ggml" \
+  -n "$passes" || statut=1
 echo
 "$bancs/banc_telechargement" "$depot/tests/outils/serveur_https.py" -n "$passes" || statut=1
 exit $statut

@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
       std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak resident size
       const long long avant = champ_statut("VmRSS:");
       const auto t0 = Horloge::now();
-      const auto obtenu = ostrel::obtenir_modele(http, donnees, [] {}, adresse, empreinte);
+      // Random bytes: their format check fails before any back end is looked for.
+      const auto obtenu = ostrel::obtenir_modele(http, donnees, {}, [] {}, adresse, empreinte);
       nous = taille / std::chrono::duration<double>(Horloge::now() - t0).count() / 1e6;
       croissance_max = std::max(croissance_max, champ_statut("VmHWM:") - avant);
       // The download went through when only the random file's load failed.

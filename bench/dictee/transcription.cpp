@@ -1,8 +1,10 @@
 // `transcrire` against whisper.cpp's own command-line program (whisper-cli, built from the same
 // sources and with the same flags), on the same model, audio and thread count. See bench/README.md.
 //
-//   banc_transcription MODELE SON.wav WHISPER_CLI [-n PASSES]
+//   banc_transcription MODELE SON.wav WHISPER_CLI VARIANTES [-n PASSES]
 //
+// VARIANTES: the folder of ggml's CPU variants (the bundle's `ggml/`); whisper-cli is given the
+// one `transcrire` runs on.
 // SON.wav: 16 kHz mono 16-bit PCM. Each pass times one `transcrire` (recognition state created
 // and freed, as in a dictation) on the model loaded once, and one whisper-cli run whose time is
 // its own report, total minus load (its state, the file's reading and the transcription). The
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -22,33 +25,15 @@
 #include "dictee/modele.h"
 #include "dictee/transcription.h"
 #include "commun/texte_utf8.h"
+#include "outils/variante_chargee.h"
+#include "wav.h"
 
 namespace {
 
 using namespace ostrel;
+using bancs::lire_wav_16k;
 
 constexpr double CIBLE = 1.05;  // transcrire / whisper-cli
-
-std::vector<float> lire_wav_16k(const char* chemin) {
-  std::ifstream flux(chemin, std::ios::binary);
-  const std::string octets((std::istreambuf_iterator<char>(flux)), {});
-  // Chunks after the 12-byte RIFF header: 4-byte name, 4-byte size.
-  for (std::size_t p = 12; p + 8 <= octets.size();) {
-    std::uint32_t taille;
-    std::memcpy(&taille, octets.data() + p + 4, 4);
-    if (octets.compare(p, 4, "data") == 0) {
-      std::vector<float> x(std::min<std::size_t>(taille, octets.size() - p - 8) / 2);
-      for (std::size_t i = 0; i < x.size(); ++i) {
-        std::int16_t s;
-        std::memcpy(&s, octets.data() + p + 8 + 2 * i, 2);
-        x[i] = static_cast<float>(s) / 32768.0f;
-      }
-      return x;
-    }
-    p += 8 + taille + (taille & 1);
-  }
-  return {};
-}
 
 struct PasseCli {
   double secondes = 0;
@@ -95,12 +80,12 @@ double mediane(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: %s MODELE SON.wav WHISPER_CLI [-n PASSES]\n", argv[0]);
+  if (argc < 5) {
+    std::fprintf(stderr, "usage: %s MODELE SON.wav WHISPER_CLI VARIANTES [-n PASSES]\n", argv[0]);
     return 2;
   }
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  const int passes = argc > 5 && std::strcmp(argv[4], "-n") == 0 ? std::atoi(argv[5]) : 3;
+  const int passes = argc > 6 && std::strcmp(argv[5], "-n") == 0 ? std::atoi(argv[6]) : 3;
   const std::vector<float> audio = lire_wav_16k(argv[2]);
   if (audio.empty()) {
     std::fprintf(stderr, "%s : pas de données PCM 16 bits\n", argv[2]);
@@ -108,7 +93,7 @@ int main(int argc, char** argv) {
   }
   const int fils = fils_transcription(std::thread::hardware_concurrency());
   const auto debut_chargement = std::chrono::steady_clock::now();
-  auto charge = charger_modele(argv[1]);
+  auto charge = charger_modele(argv[1], std::filesystem::absolute(argv[4]));
   if (!charge) {
     std::fprintf(stderr, "%s\n", charge.texte().c_str());
     return 2;
@@ -116,8 +101,10 @@ int main(int argc, char** argv) {
   const Modele modele = charge.valeur();
   const double chargement =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - debut_chargement).count();
-  // The same decoding as `transcrire`: greedy with one candidate, no flash attention, French.
-  const std::string commande = std::string(argv[3]) + " -m '" + argv[1] + "' -f '" + argv[2] + "' -t " +
+  // The same decoding as `transcrire`: greedy with one candidate, no flash attention, French; on
+  // the same CPU variant, which whisper-cli loads from GGML_BACKEND_PATH.
+  const auto variante = essais::variante_chargee();
+  const std::string commande = "GGML_BACKEND_PATH='" + (variante ? variante->fichier.string() : "") + "' " + argv[3] + " -m '" + argv[1] + "' -f '" + argv[2] + "' -t " +
                                std::to_string(fils) + " -l fr -bs 1 -bo 1 -nfa -ng";
 
   std::printf("audio %.2f s, %d fils, chargement du modèle %.2f s\n", static_cast<double>(audio.size()) / 16000.0,

@@ -350,3 +350,36 @@ def test_un_micro_qui_disparait_en_cours_de_dictee_le_dit_sur_la_sortie_d_erreur
     ostrel.cliquer("#dictee-arreter")
     assert types(attendre_evenements(ostrel, fins(1)))[-1] == "fin"
     assert ostrel.erreurs().splitlines().count(ligne) == 1
+
+
+@pytest.fixture(params=["absentes", "tronquees"])
+def programme_sans_variantes(request, tmp_path, monkeypatch) -> Path:
+    """The test build copied into a folder of its own, whose ggml/ holds no usable CPU variant:
+    none at all, or each of the bundle's cut short."""
+    bundle = construit(harnais.dossier_bundle() / "ostrel-dictee-essai", "ostrel-dictee-essai").parent
+    dossier = tmp_path / "programme"
+    dossier.mkdir()
+    chemin = Path(shutil.copy2(bundle / "ostrel-dictee-essai", dossier))
+    for partie in ("python", "racine", "extensions-web"):
+        (dossier / partie).symlink_to(bundle / partie)
+    if request.param == "tronquees":
+        shutil.copytree(bundle / "ggml", dossier / "ggml")
+        for variante in (dossier / "ggml").iterdir():
+            os.truncate(variante, 4096)
+    monkeypatch.setattr(harnais, "programme", lambda: chemin)
+    return chemin
+
+
+def test_sans_variante_utilisable_la_dictee_echoue_au_chargement_et_la_coquille_continue(
+        lancer_ostrel, port_accorde, programme_sans_variantes, modele, profil, sans_serveur_audio):
+    placer_modele(profil, modele)
+    ostrel = ouvrir_panneau(lancer_ostrel, sans_serveur_audio)
+    echec = {"type": "erreur", "message": "le modèle de dictée ne se charge pas (Failed to create a new whisper context.)"}
+    ostrel.cliquer("#dictee-demarrer")
+    assert attendre_evenements(ostrel, fins(1)) == [echec]
+    ostrel.cliquer("#dictee-demarrer")
+    assert attendre_evenements(ostrel, fins(2)) == [echec, echec]
+    # The shell still answers, and said nothing on its error stream.
+    poster(ostrel, {"action": "arreter"})
+    assert attendre_evenements(ostrel, fins(3)) == [echec, echec, {"type": "fin"}]
+    assert ostrel.erreurs() == ""

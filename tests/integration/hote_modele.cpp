@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < fois; ++i) {
     if (i > 0) attendre_ligne();
     const auto obtenu = ostrel::obtenir_modele(
-        http, argv[1],
+        http, argv[1], OSTREL_VARIANTES_GGML,
         [] {
           std::cout << nlohmann::json{{"avis", true}}.dump() << std::endl;
           attendre_ligne();

@@ -16,6 +16,10 @@ PAQUET = DEPOT / "build-paquet" / f"ostrel_{VERSION}_amd64.deb"
 BUNDLE = Path(os.environ.get("OSTREL_BUNDLE") or DEPOT / "build" / "bundle")
 ID = "app.zorvane.ostrel"
 TAILLES = [16, 24, 32, 48, 64, 128, 256, 512]
+# ggml's CPU back end in each of its x86 variants, the x86-64 baseline (x64) included.
+VARIANTES = ["x64", "sse42", "sandybridge", "ivybridge", "piledriver", "haswell", "skylakex", "cannonlake",
+             "cascadelake", "icelake", "cooperlake", "zen4", "alderlake", "sapphirerapids"]
+BIBLIOTHEQUES_SYSTEME = {"libstdc++.so.6", "libm.so.6", "libgcc_s.so.1", "libc.so.6"}
 
 
 def dpkg_deb(*arguments) -> str:
@@ -53,6 +57,7 @@ def test_contenu_exact(arbre):
         "opt/ostrel/ostrel", "opt/ostrel/extensions-web/libostrel-navigation.so",
         "opt/ostrel/modules/libostrel-micro.so", "opt/ostrel/modules/libostrel-http.so",
         "opt/ostrel/racine/LISEZMOI.txt", "opt/ostrel/racine/profil.json",
+        *(f"opt/ostrel/ggml/libggml-cpu-{v}.so" for v in VARIANTES),
         "usr/bin/ostrel", f"usr/share/applications/{ID}.desktop", f"usr/share/metainfo/{ID}.metainfo.xml",
         f"usr/share/icons/hicolor/scalable/apps/{ID}.svg",
         *(f"usr/share/icons/hicolor/{n}x{n}/apps/{ID}.png" for n in TAILLES)}
@@ -62,6 +67,40 @@ def test_contenu_exact(arbre):
         entete = (arbre / f"usr/share/icons/hicolor/{n}x{n}/apps/{ID}.png").read_bytes()[:24]
         assert entete[:8] == b"\x89PNG\r\n\x1a\n"
         assert (int.from_bytes(entete[16:20], "big"), int.from_bytes(entete[20:24], "big")) == (n, n)
+
+
+def readelf(*arguments) -> str:
+    return subprocess.run(["readelf", "-W", *arguments], check=True, capture_output=True, text=True,
+                          timeout=60).stdout
+
+
+def symboles(fichier: Path, definis: bool) -> set:
+    """Names in the dynamic symbol table, defined ones or undefined unversioned ones."""
+    noms = set()
+    for ligne in readelf("--dyn-syms", fichier).splitlines():
+        champs = ligne.split()
+        if len(champs) >= 8 and champs[0].endswith(":") and champs[4] != "LOCAL":
+            if (champs[6] != "UND") == definis and (definis or "@" not in champs[7]):
+                noms.add(champs[7].split("@")[0])
+    return noms
+
+
+def test_variantes_ggml_liees_au_seul_programme(arbre):
+    """ggml and whisper.cpp live in the program, which gives the variants every ggml function they
+    call: no library of them is looked for in a search path, none carries a search path."""
+    programme = arbre / "opt/ostrel/ostrel"
+    dynamique = readelf("-d", programme)
+    assert "RPATH" not in dynamique and "RUNPATH" not in dynamique
+    assert not re.search(r"NEEDED.*\[lib(ggml|whisper)", dynamique)
+    exportes = symboles(programme, definis=True)
+    for variante in VARIANTES:
+        module = arbre / f"opt/ostrel/ggml/libggml-cpu-{variante}.so"
+        dynamique = readelf("-d", module)
+        assert "RPATH" not in dynamique and "RUNPATH" not in dynamique
+        assert set(re.findall(r"NEEDED.*\[(.+)\]", dynamique)) <= BIBLIOTHEQUES_SYSTEME, variante
+        assert {"ggml_backend_init", "ggml_backend_score"} <= symboles(module, definis=True)
+        manquants = {s for s in symboles(module, definis=False) if not s.startswith(("_ITM_", "__gmon"))} - exportes
+        assert not manquants, f"{variante} : {sorted(manquants)[:10]}"
 
 
 def test_entree_de_bureau(arbre):

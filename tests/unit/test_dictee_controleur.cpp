@@ -69,7 +69,7 @@ class Dictee : public testing::Test {
     const auto modele = essais::modele_synthetique(essais::hyperparametres_minuscules(GGML_FTYPE_MOSTLY_F16));
     std::ofstream(dossier.chemin / "m.bin", std::ios::binary).write(modele.octets.data(),
                                                                         static_cast<std::streamsize>(modele.octets.size()));
-    auto charge = charger_modele(dossier.chemin / "m.bin");
+    auto charge = charger_modele(dossier.chemin / "m.bin", OSTREL_VARIANTES_GGML);
     ASSERT_TRUE(charge);
     modele_ = new Modele(charge.valeur());
   }

@@ -76,7 +76,7 @@ TEST_P(ModeleSynthetiqueChargeEtTranscrit, DuFormatAuTexte) {
 
   const DossierTemporaire dossier("ostrel-dictee");
   ecrire(dossier.chemin / "modele.bin", modele.octets);
-  auto charge = charger_modele(dossier.chemin / "modele.bin");
+  auto charge = charger_modele(dossier.chemin / "modele.bin", OSTREL_VARIANTES_GGML);
   ASSERT_TRUE(charge) << charge.texte();
   const Modele m = std::move(charge).valeur();
 
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Poids, ModeleSynthetiqueChargeEtTranscrit,
                          testing::Values(FTYPE_F16, FTYPE_Q5_1));
 
 TEST(ChargerModele, FichierAbsent) {
-  const auto charge = charger_modele("/inexistant/ggml-small-q5_1.bin");
+  const auto charge = charger_modele("/inexistant/ggml-small-q5_1.bin", OSTREL_VARIANTES_GGML);
   ASSERT_FALSE(charge);
   EXPECT_EQ(charge.texte(), MESSAGE_CHARGEMENT);
 }
@@ -182,7 +182,7 @@ TEST_P(ModeleAbime, RefuseAvantWhisperAvecLeMessageDeChargement) {
 
   const fs::path fichier = dossier_->chemin / GetParam().nom;
   ecrire(fichier, copie.octets);
-  const auto charge = charger_modele(fichier);
+  const auto charge = charger_modele(fichier, OSTREL_VARIANTES_GGML);
   ASSERT_FALSE(charge);
   EXPECT_EQ(charge.texte(), MESSAGE_CHARGEMENT);
 }

@@ -1,6 +1,7 @@
 #include "application/commandes_application.h"
 
 #include "dictee/controleur.h"
+#include "dictee/variantes_ggml.h"
 #include "superviseur/cycle.h"
 #include "commun/configuration.h"
 
@@ -31,7 +32,9 @@ plateforme::ReponseAppel commande_dictee(Application& app, const nlohmann::json&
                    .http = app.http,
                    .micro = app.micro,
                    .url_modele = app.reglages.url_modele,
-                   .empreinte_modele = app.reglages.empreinte_modele},
+                   .empreinte_modele = app.reglages.empreinte_modele,
+                   // Beside the executable (an unknown executable's folder makes it relative).
+                   .variantes_ggml = app.dossiers.dossier_executable() / DOSSIER_VARIANTES_GGML},
                   *superviseur, arguments.at("message"));
   return {};
 }

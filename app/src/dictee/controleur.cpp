@@ -74,7 +74,7 @@ void recevoir_dictee(const ServicesDictee& services, Superviseur& superviseur, c
 
 void dicter(const ServicesDictee& services, const std::filesystem::path& donnees, const std::string& langue) {
   auto obtenu = obtenir_modele(
-      services.http, donnees,
+      services.http, donnees, services.variantes_ggml,
       [&services] { envoyer_dictee(services.coquille, evenement("installation", TEXTE_INSTALLATION)); },
       services.url_modele, services.empreinte_modele);
   if (!obtenu) return finir_en_erreur(services.coquille, obtenu.texte(), false);

@@ -40,6 +40,8 @@ struct ServicesDictee {
   // Where the model is downloaded from, and its SHA-256.
   std::string_view url_modele;
   std::string_view empreinte_modele;
+  // The program's own folder of ggml CPU variants; a relative path is refused.
+  std::filesystem::path variantes_ggml;
 };
 
 // Entry point of the page command "dictee": {"action": "demarrer", "langue": …},

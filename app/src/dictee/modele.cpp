@@ -2,6 +2,7 @@
 
 #include "dictee/format_modele.h"
 #include "commun/texte_utf8.h"
+#include "dictee/variantes_ggml.h"
 
 namespace ostrel {
 
@@ -41,10 +42,11 @@ void taire_whisper() {
 
 }  // namespace
 
-Resultat<Modele> charger_modele(const std::filesystem::path& fichier) {
+Resultat<Modele> charger_modele(const std::filesystem::path& fichier, const std::filesystem::path& variantes) {
   SourceFichier source(fichier);
   if (!modele_bien_forme(source)) return Echec{std::string(MESSAGE_CHARGEMENT)};
   taire_whisper();
+  if (!charger_variante_ggml(variantes)) return Echec{std::string(MESSAGE_CHARGEMENT)};
   const std::u8string chemin = fichier.u8string();
   const std::string chemin_utf8 = vers_utf8_valide({reinterpret_cast<const char*>(chemin.data()), chemin.size()});
   whisper_context* contexte = whisper_init_from_file_with_params_no_state(chemin_utf8.c_str(), parametres_contexte());

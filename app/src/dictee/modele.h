@@ -36,8 +36,9 @@ using Modele = std::shared_ptr<whisper_context>;
 // globals are gone.
 extern Verrouille<Modele>& MODELE_CHARGE;
 
-// Checks the file's format, then loads it into a new context; any failure gives
-// MESSAGE_CHARGEMENT. whisper.cpp's own log lines are silenced.
-Resultat<Modele> charger_modele(const std::filesystem::path& fichier);
+// Checks the file's format, registers ggml's CPU back end from the folder of variants
+// `variantes` (charger_variante_ggml), then loads the file into a new context; any failure gives
+// MESSAGE_CHARGEMENT. whisper.cpp's and ggml's own log lines are silenced.
+Resultat<Modele> charger_modele(const std::filesystem::path& fichier, const std::filesystem::path& variantes);
 
 }  // namespace ostrel

@@ -81,7 +81,7 @@ Resultat<void> telecharger(plateforme::ClientHttp& http, const CheminsModele& ch
 
 }  // namespace
 
-Resultat<Modele> obtenir_modele(plateforme::ClientHttp& http, const fs::path& donnees,
+Resultat<Modele> obtenir_modele(plateforme::ClientHttp& http, const fs::path& donnees, const fs::path& variantes,
                                 const std::function<void()>& avis, std::string_view adresse,
                                 std::string_view empreinte) {
   // Not held across the download or the load.
@@ -96,7 +96,7 @@ Resultat<Modele> obtenir_modele(plateforme::ClientHttp& http, const fs::path& do
     if (auto telecharge = telecharger(http, chemins, adresse, empreinte); !telecharge) return telecharge.echec();
   }
 
-  auto charge = charger_modele(chemins.fichier);
+  auto charge = charger_modele(chemins.fichier, variantes);
   if (charge) MODELE_CHARGE.ecrire(charge.valeur());
   return charge;
 }
