@@ -354,13 +354,13 @@ def test_un_micro_qui_disparait_en_cours_de_dictee_le_dit_sur_la_sortie_d_erreur
 
 @pytest.fixture(params=["absentes", "tronquees"])
 def programme_sans_variantes(request, tmp_path, monkeypatch) -> Path:
-    """The test build copied into a folder of its own, whose ggml/ holds no usable CPU variant:
+    """The program copied into a folder of its own, whose ggml/ holds no usable CPU variant:
     none at all, or each of the bundle's cut short."""
-    bundle = construit(harnais.dossier_bundle() / "ostrel-dictee-essai", "ostrel-dictee-essai").parent
+    bundle = harnais.dossier_bundle()
     dossier = tmp_path / "programme"
     dossier.mkdir()
-    chemin = Path(shutil.copy2(bundle / "ostrel-dictee-essai", dossier))
-    for partie in ("python", "racine", "extensions-web"):
+    chemin = Path(shutil.copy2(construit(bundle / "ostrel", "ostrel"), dossier))
+    for partie in ("python", "racine", "extensions-web", "modules"):
         (dossier / partie).symlink_to(bundle / partie)
     if request.param == "tronquees":
         shutil.copytree(bundle / "ggml", dossier / "ggml")
