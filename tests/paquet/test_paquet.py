@@ -19,7 +19,8 @@ TAILLES = [16, 24, 32, 48, 64, 128, 256, 512]
 # ggml's CPU back end in each of its x86 variants, the x86-64 baseline (x64) included.
 VARIANTES = ["x64", "sse42", "sandybridge", "ivybridge", "piledriver", "haswell", "skylakex", "cannonlake",
              "cascadelake", "icelake", "cooperlake", "zen4", "alderlake", "sapphirerapids"]
-BIBLIOTHEQUES_SYSTEME = {"libstdc++.so.6", "libm.so.6", "libgcc_s.so.1", "libc.so.6"}
+# The C runtime and the dynamic loader (which some variants name for thread-local storage).
+BIBLIOTHEQUES_SYSTEME = {"libstdc++.so.6", "libm.so.6", "libgcc_s.so.1", "libc.so.6", "ld-linux-x86-64.so.2"}
 
 
 def dpkg_deb(*arguments) -> str:
