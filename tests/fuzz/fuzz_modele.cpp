@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dictee/format_modele.h"
-#include "dossier_temporaire.h"
+#include "doublures/dossier_temporaire.h"
 #include "exiger.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {

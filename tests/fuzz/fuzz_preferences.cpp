@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "dossier_temporaire.h"
+#include "doublures/dossier_temporaire.h"
 #include "doublures/plateforme.h"
 #include "exiger.h"
 #include "majs/preferences.h"
