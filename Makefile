@@ -2,7 +2,7 @@
 PRESET ?= defaut
 BUILD  := build
 
-.PHONY: run test build paquet deps clean test-sanitizers fuzz
+.PHONY: run test build paquet deps clean test-sanitizers fuzz test-windows windows
 
 deps:
 	bash outils/installer-dependances.sh
@@ -48,5 +48,18 @@ fuzz: deps
 	cmake --build --preset fuzz
 	ctest --preset fuzz
 
+# The Windows build (build-windows/): cross-built with MinGW-w64, its libraries from Debian's
+# source packages, its tests run under Wine with a prefix of their own and a virtual display.
+test-windows: deps
+	cmake --preset windows
+	cmake --build --preset windows
+	tests/windows/session-wine.sh build-windows ctest --preset windows
+
+# The Windows installer, build-windows-paquet/ostrel-<version>-installation.exe: a release build of
+# its own (every ggml variant MinGW-w64 assembles, no tests), like `make paquet` on Linux.
+windows: deps
+	cmake --preset windows-paquet
+	cmake --build --preset windows-paquet
+
 clean:
-	rm -rf $(BUILD) build-paquet build-asan build-tsan build-fuzz
+	rm -rf $(BUILD) build-paquet build-asan build-tsan build-fuzz build-windows build-windows-paquet

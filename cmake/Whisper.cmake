@@ -64,8 +64,23 @@ foreach(extension GGML_SSE42 GGML_AVX GGML_AVX2 GGML_BMI2 GGML_FMA GGML_F16C GGM
   ostrel_whisper_option(${extension} OFF)
 endforeach()
 
+# Inside whisper.cpp's tree only (a function's scope), for every build type: the release flags,
+# the same in the development and the release builds so that the compiler cache serves one's
+# objects to the other, and no git for ggml, which would stamp our repository's commit into its
+# core and make each commit recompile it.
+macro(ostrel_regler_arbre_whisper)
+  foreach(langage C CXX)
+    set(CMAKE_${langage}_FLAGS_RELWITHDEBINFO "${CMAKE_${langage}_FLAGS_RELEASE}")
+  endforeach()
+  set(GIT_EXE true)
+endmacro()
+
 if(OSTREL_WHISPER_NATIF)
-  add_subdirectory(${OSTREL_WHISPER_SOURCES} ${CMAKE_BINARY_DIR}/whisper.cpp EXCLUDE_FROM_ALL SYSTEM)
+  function(ostrel_ajouter_whisper_natif)
+    ostrel_regler_arbre_whisper()
+    add_subdirectory(${OSTREL_WHISPER_SOURCES} ${CMAKE_BINARY_DIR}/whisper.cpp EXCLUDE_FROM_ALL SYSTEM)
+  endfunction()
+  ostrel_ajouter_whisper_natif()
 else()
   include(${CMAKE_CURRENT_LIST_DIR}/VariantesGgml.cmake)
 endif()

@@ -27,7 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "dictee/obtention_modele.h"
-#include "plateforme/linux/client_http_curl.h"
+#include "plateforme/curl/client_http_curl.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
   const std::string commande_curl = "curl -sS --fail -o /dev/null --cacert '" + autorite + "' '" + adresse + "'";
   const double taille = static_cast<double>(mio) * 1024 * 1024;
 
-  ostrel::plateforme_linux::ClientHttpCurl http;
+  ostrel::plateforme_commune::ClientHttpCurl http;
   std::printf("%zu Mio, %s\n%-6s %12s %12s %8s %16s\n", mio, adresse.c_str(), "passe", "curl (Mo/s)", "Ostrel (Mo/s)",
               "rapport", "mémoire (Mio)");
   std::vector<double> debits_curl, nos_debits;

@@ -7,7 +7,8 @@ machine (GGML_NATIVE) of the same sources, in one run: same model, audio and thr
 Builds banc_variantes in BUILD_DIR (default build/) and in BUILD_DIR-natif/ (configured with
 OSTREL_WHISPER_NATIF), writes the synthetic model of `small`'s dimensions in q5_1 and 5 s of French
 speech into BUILD_DIR/bench/dictee/donnees/. Each pass runs each configuration once, in its own
-process (ggml keeps one CPU back end per process), the order rotating from pass to pass. Prints the
+process (ggml keeps one CPU back end per process), the order rotating from pass to pass; the
+baseline alone, which only shows the gain, runs in one pass. Prints the
 medians and the ratios; exit status 1 when the shipped build is more than 1.10x the native one on
 the 30 s window or on the first partial result. See bench/README.md.
 """
@@ -68,6 +69,9 @@ def main() -> int:
         noms = list(configurations)
         for passe in range(a.n):
             for nom in noms[passe % 3:] + noms[:passe % 3]:
+                # The baseline only shows the gain, and takes longer than the others together.
+                if nom == "x64 seule" and mesures[nom]:
+                    continue
                 programme, dossier = configurations[nom]
                 sortie = subprocess.run([programme, modele, son, dossier], capture_output=True, text=True)
                 if sortie.returncode != 0:

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "majs/recherche.h"
-#include "plateforme/linux/client_http_curl.h"
+#include "plateforme/curl/client_http_curl.h"
 #include "plateforme/linux/installateur_linux.h"
 
 namespace {
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   cle << fichier_cle.rdbuf();
   const int essais = argc > 3 ? std::max(1, std::atoi(argv[3])) : 10;
 
-  plateforme_linux::ClientHttpCurl http;
+  plateforme_commune::ClientHttpCurl http;
   plateforme_linux::InstallateurLinux installateur;
   const VerificationSignature verifier = verification_minisign(cle.str());
 

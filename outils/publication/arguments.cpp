@@ -13,12 +13,12 @@ namespace ostrel {
 const std::string_view TEXTE_AIDE =
     "Utilisation : ostrel-publier --paquet FICHIER --cle-secrete FICHIER --version VERSION\n"
     "                             (--notes TEXTE | --notes-fichier FICHIER) --adresse URL\n"
-    "                             [--sortie FICHIER]\n"
+    "                             [--sortie FICHIER] [--plateforme linux|windows]\n"
     "\n"
     "Signe un paquet de Ostrel avec minisign et écrit le manifeste de publication (latest.json)\n"
     "qui l'annonce aux installations existantes.\n"
     "\n"
-    "  --paquet FICHIER         le paquet à publier (.deb)\n"
+    "  --paquet FICHIER         le paquet à publier (.deb, ou l'installateur .exe pour Windows)\n"
     "  --cle-secrete FICHIER    la clé secrète minisign des publications ; chiffrée, minisign\n"
     "                           demande son mot de passe dans le terminal\n"
     "  --version VERSION        la version publiée, au format sémantique (par exemple 0.7.0)\n"
@@ -26,6 +26,8 @@ const std::string_view TEXTE_AIDE =
     "  --notes-fichier FICHIER  les notes de version, lues dans un fichier UTF-8\n"
     "  --adresse URL            l'adresse HTTPS où le paquet sera servi\n"
     "  --sortie FICHIER         le manifeste à écrire (par défaut : latest.json)\n"
+    "  --plateforme SYSTÈME     linux (par défaut) ou windows : le système des installations\n"
+    "                           qui liront le manifeste\n"
     "  --aide, -h, --help       affiche cette aide\n"
     "\n"
     "Le paquet signé est vérifié avec la clé publique intégrée à cet outil, celle des\n"
@@ -33,8 +35,8 @@ const std::string_view TEXTE_AIDE =
 
 namespace {
 
-constexpr std::array<std::string_view, 7> OPTIONS{"--paquet",        "--cle-secrete", "--version", "--notes",
-                                                  "--notes-fichier", "--adresse",     "--sortie"};
+constexpr std::array<std::string_view, 8> OPTIONS{"--paquet",        "--cle-secrete", "--version", "--notes",
+                                                  "--notes-fichier", "--adresse",     "--sortie",  "--plateforme"};
 
 }  // namespace
 
@@ -64,8 +66,15 @@ Resultat<std::variant<Publication, DemandeAide>> lire_arguments(std::span<const 
   if (!valeurs.contains("--notes")) return Echec{"il manque l'option --notes ou --notes-fichier"};
   for (const auto requise : {"--paquet", "--cle-secrete", "--version", "--adresse"})
     if (!valeurs.contains(requise)) return Echec{std::string("il manque l'option ") + requise};
-  return Publication{valeurs["--paquet"], valeurs["--cle-secrete"], valeurs["--version"], valeurs["--notes"],
-                     valeurs["--adresse"], valeurs.contains("--sortie") ? valeurs["--sortie"] : "latest.json"};
+  auto plateforme = Plateforme::Linux;
+  if (const auto nom = valeurs.find("--plateforme"); nom != valeurs.end() && nom->second != "linux") {
+    if (nom->second != "windows") return Echec{"plateforme inconnue : " + nom->second + " (linux ou windows)"};
+    plateforme = Plateforme::Windows;
+  }
+  return Publication{valeurs["--paquet"],  valeurs["--cle-secrete"],
+                     valeurs["--version"], valeurs["--notes"],
+                     valeurs["--adresse"], valeurs.contains("--sortie") ? valeurs["--sortie"] : "latest.json",
+                     plateforme};
 }
 
 }  // namespace ostrel

@@ -10,6 +10,10 @@
 
 namespace ostrel {
 
+// The system whose installed copies read the manifest: its package entry and its folder on the
+// release server.
+enum class Plateforme { Linux, Windows };
+
 // What the deployer asks to publish.
 struct Publication {
   std::filesystem::path paquet;
@@ -19,6 +23,7 @@ struct Publication {
   // HTTPS address where the package will be served.
   std::string adresse;
   std::filesystem::path sortie;
+  Plateforme plateforme = Plateforme::Linux;
 };
 
 struct DemandeAide {};

@@ -29,8 +29,12 @@ int main(int argc, char** argv) {
     std::cerr << "ostrel-publier : " << publiee.texte() << "\n";
     return 1;
   }
+  // This tool is built for Linux: its own manifest address is the Linux builds' one.
+  const std::string manifeste =
+      publication.plateforme == ostrel::Plateforme::Windows
+          ? "l'adresse URL_MANIFESTE des installations Windows (…/downloads/ostrel/windows/latest.json)"
+          : reglages.url_manifeste;
   std::cout << "Manifeste écrit : " << publication.sortie.string() << "\n"
-            << "À publier : le paquet à " << publication.adresse << ", puis le manifeste à "
-            << reglages.url_manifeste << "\n";
+            << "À publier : le paquet à " << publication.adresse << ", puis le manifeste à " << manifeste << "\n";
   return 0;
 }

@@ -24,8 +24,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The package entry this tool writes, then the generic one an installed build falls back to.
-constexpr std::array<std::string_view, 2> CLES_PLATEFORME{"linux-x86_64-deb", "linux-x86_64"};
+// The package entry this tool writes, then the generic one an installed build falls back to: the
+// keys that each system's installed builds look up, in their order.
+constexpr std::array<std::string_view, 2> CLES_LINUX{"linux-x86_64-deb", "linux-x86_64"};
+constexpr std::array<std::string_view, 2> CLES_WINDOWS{"windows-x86_64-nsis", "windows-x86_64"};
+
+std::span<const std::string_view> cles_plateforme(Plateforme plateforme) {
+  return plateforme == Plateforme::Windows ? CLES_WINDOWS : CLES_LINUX;
+}
 // The lowest semantic version there is: any published release reads as an update over it.
 constexpr std::string_view VERSION_MINIMALE = "0.0.0-0";
 
@@ -72,8 +78,9 @@ Resultat<void> recevable(const Publication& publication) {
 }
 
 // The manifest as an installed build reads it: an update whose package verifies.
-Resultat<void> relire(const std::string& texte, std::span<const std::uint8_t> paquet, std::string_view cle_publique) {
-  const auto lu = lire_manifeste(texte, VERSION_MINIMALE, CLES_PLATEFORME);
+Resultat<void> relire(const std::string& texte, std::span<const std::uint8_t> paquet, std::string_view cle_publique,
+                      Plateforme plateforme) {
+  const auto lu = lire_manifeste(texte, VERSION_MINIMALE, cles_plateforme(plateforme));
   if (!lu) return lu.echec();
   const auto& description = lu.valeur();
   if (!description) return Echec{"il n'annonce aucune mise à jour"};
@@ -110,9 +117,10 @@ Resultat<void> publier(const Publication& publication, std::string_view cle_publ
       {"version", publication.version},
       {"notes", rogner_espaces(publication.notes)},
       {"pub_date", date_rfc3339(maintenant)},
-      {"platforms", {{CLES_PLATEFORME[0], {{"url", publication.adresse}, {"signature", signature}}}}}};
+      {"platforms",
+       {{cles_plateforme(publication.plateforme).front(), {{"url", publication.adresse}, {"signature", signature}}}}}};
   const auto texte = manifeste.dump(2) + "\n";
-  if (auto relu = relire(texte, paquet, cle_publique); !relu)
+  if (auto relu = relire(texte, paquet, cle_publique, publication.plateforme); !relu)
     return Echec{"le manifeste produit ne se relit pas comme une mise à jour (" + relu.texte() + ") ; " +
                  publication.sortie.string() + " n'a pas été écrit."};
   if (const auto erreur = remplacer_fichier(publication.sortie, texte))

@@ -1,4 +1,5 @@
-// Runs one GET through the real libcurl client for tests/integration/test_client_http.py.
+// Runs one GET through the real libcurl client, as the platform makes it, for
+// tests/integration/test_client_http.py (and its Windows build under Wine).
 //
 //   hote_http ADRESSE [--entete "Nom: valeur"]... [--inactivite SECONDES] [--tampon OCTETS]
 //
@@ -10,24 +11,16 @@
 #include <sodium.h>
 
 #include <cstdint>
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "plateforme/linux/client_http_curl.h"
+#include "outils/hote_http_plateforme.h"
 
 namespace {
 
-// Peak resident size of this process (VmHWM), in bytes.
-long long pic_resident() {
-  std::ifstream etat("/proc/self/status");
-  std::string ligne;
-  while (std::getline(etat, ligne))
-    if (ligne.starts_with("VmHWM:")) return std::stoll(ligne.substr(6)) * 1024;
-  return -1;
-}
+using ostrel::essais::pic_resident;
 
 std::string hex(const unsigned char* octets, std::size_t n) {
   static constexpr char chiffres[] = "0123456789abcdef";
@@ -58,7 +51,7 @@ int main(int argc, char** argv) {
   }
   std::vector<std::uint8_t> tampon(taille_tampon, 0);
 
-  ostrel::plateforme_linux::ClientHttpCurl client;
+  auto client = ostrel::essais::client_http_plateforme();
   auto envoi = client.envoyer(requete);
   if (!envoi) {
     std::cout << nlohmann::json{{"erreur", envoi.texte()}}.dump() << std::endl;

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "dictee/obtention_modele.h"
-#include "plateforme/linux/client_http_curl.h"
+#include "plateforme/curl/client_http_curl.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int fois = argc > 4 ? std::stoi(argv[4]) : 1;
-  ostrel::plateforme_linux::ClientHttpCurl http;
+  ostrel::plateforme_commune::ClientHttpCurl http;
   for (int i = 0; i < fois; ++i) {
     if (i > 0) attendre_ligne();
     const auto obtenu = ostrel::obtenir_modele(

@@ -5,6 +5,7 @@ import hashlib
 import json
 import os
 import select
+import shlex
 import socket
 import subprocess
 import sys
@@ -17,7 +18,10 @@ sys.path.insert(0, str(DEPOT / "tests" / "outils"))
 
 from serveur_https import ServeurHttps  # noqa: E402
 
-HOTE = Path(os.environ.get("OSTREL_BUILD") or DEPOT / "build") / "tests" / "hote_http"
+# The host program, or the command that runs another build's (OSTREL_HOTE_HTTP: the Windows
+# build's under Wine, tests/windows/).
+HOTE = (shlex.split(os.environ["OSTREL_HOTE_HTTP"]) if "OSTREL_HOTE_HTTP" in os.environ
+        else [str(Path(os.environ.get("OSTREL_BUILD") or DEPOT / "build") / "tests" / "hote_http")])
 CORPS = os.urandom(200_000)
 INSECURE = "Insecure address, only HTTPS is allowed: "
 
@@ -44,11 +48,11 @@ def connexion_recue(ecoute: socket.socket) -> bool:
 
 
 def get(adresse: str, *options: str, confiance: ServeurHttps | None = None) -> dict:
-    if not HOTE.exists():
-        pytest.fail(f"{HOTE} absent : construire la cible hote_http d'abord")
+    if not Path(HOTE[-1]).exists():
+        pytest.fail(f"{HOTE[-1]} absent : construire la cible hote_http d'abord")
     env = {k: v for k, v in os.environ.items() if k != "CURL_CA_BUNDLE"}
     env.update(confiance.env() if confiance else {})
-    fini = subprocess.run([str(HOTE), adresse, *options], env=env, capture_output=True, text=True, timeout=60)
+    fini = subprocess.run([*HOTE, adresse, *options], env=env, capture_output=True, text=True, timeout=60)
     assert fini.returncode == 0, fini.stderr
     return json.loads(fini.stdout)
 

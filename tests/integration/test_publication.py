@@ -19,6 +19,9 @@ CLE = Path(os.environ.get("OSTREL_CLE_ESSAI") or CONSTRUCTION / "tests" / "cles"
 # The bare key line of the public key file, a form the tool reads as well as the file's base64.
 CLE_PUBLIQUE = Path(f"{CLE}.pub").read_text().splitlines()[1] if Path(f"{CLE}.pub").exists() else ""
 ADRESSE = "https://publication.example/downloads/ostrel/linux/ostrel_0.7.0_amd64.deb"
+ADRESSE_WINDOWS = "https://publication.example/downloads/ostrel/windows/ostrel-0.7.0-installation.exe"
+# The keys a Windows build looks up, in its order.
+CLES_WINDOWS = ["windows-x86_64-nsis", "windows-x86_64"]
 
 
 @pytest.fixture
@@ -30,10 +33,10 @@ def dossier(tmp_path):
     return tmp_path
 
 
-def publier(dossier, cle=None, version="0.7.0", adresse=ADRESSE, **env):
+def publier(dossier, cle=None, version="0.7.0", adresse=ADRESSE, plateforme=None, **env):
     commande = [OUTIL, "--paquet", dossier / "ostrel.deb", "--cle-secrete", cle or f"{CLE}.key",
                 "--version", version, "--notes-fichier", dossier / "notes.txt", "--adresse", adresse,
-                "--sortie", dossier / "latest.json"]
+                "--sortie", dossier / "latest.json"] + (["--plateforme", plateforme] if plateforme else [])
     (dossier / "notes.txt").write_text("Dictée plus rapide.\n", encoding="utf-8")
     return subprocess.run(commande, capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=60,
                           env={**os.environ, "OSTREL_ESSAI_CLE_PUBLIQUE_MAJ": CLE_PUBLIQUE, **env})
@@ -102,4 +105,28 @@ def test_version_ou_adresse_invalide_refusee(dossier, version, adresse, refus):
     resultat = publier(dossier, version=version, adresse=adresse)
     assert resultat.returncode == 1
     assert refus in resultat.stderr
+    assert not (dossier / "latest.json").exists()
+
+
+def test_le_manifeste_windows_se_lit_dans_une_installation_windows_seulement(dossier):
+    resultat = publier(dossier, adresse=ADRESSE_WINDOWS, plateforme="windows")
+    assert resultat.returncode == 0, resultat.stderr
+    assert "/downloads/ostrel/windows/latest.json" in resultat.stdout
+    manifeste = json.loads((dossier / "latest.json").read_text(encoding="utf-8"))
+    assert list(manifeste["platforms"]) == ["windows-x86_64-nsis"]
+    assert manifeste["platforms"]["windows-x86_64-nsis"]["url"] == ADRESSE_WINDOWS
+
+    def lire(*cles):
+        return subprocess.run([VERIFICATEUR, dossier / "latest.json", dossier / "ostrel.deb", f"{CLE}.pub", *cles],
+                              capture_output=True, text=True, timeout=30)
+    lecture = lire(*CLES_WINDOWS)
+    assert (lecture.returncode, lecture.stdout) == (0, f"0.7.0 {ADRESSE_WINDOWS}\n")
+    # A Linux build finds no package of its own there.
+    assert lire().returncode == 1
+
+
+def test_plateforme_inconnue_refusee(dossier):
+    resultat = publier(dossier, plateforme="macos")
+    assert resultat.returncode == 2
+    assert "plateforme inconnue : macos (linux ou windows)" in resultat.stderr
     assert not (dossier / "latest.json").exists()

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that the includes of app/src run one way: each folder includes only itself and the
-layers below it, portable code never includes a platform's own folder, and carries no
-platform #if. Prints every wrong line; exits 1 if there is one.
+layers below it, portable code never includes platform code (a platform's own folder or one
+shared by the platforms), and carries no platform #if. Prints every wrong line; exits 1 if there is one.
 
     verifier_couches.py DOSSIER_SOURCES
 """
@@ -24,6 +24,9 @@ COUCHES = [
 # A platform's own folder implements the interfaces; it may use every layer but the application,
 # which only its composition root (main.cpp) assembles.
 PLATEFORMES = {"linux", "windows"}
+# Implementations on a portable library, shared by the platforms: platform code that every
+# platform's folder may include, and that includes no platform's own folder.
+PARTAGEES = {"curl", "portaudio"}
 RACINE = "main.cpp"
 INCLUSION = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 CONDITION_PLATEFORME = re.compile(r"^\s*#\s*(if|ifdef|ifndef|elif)\b.*\b(_WIN32|_WIN64|__linux__|__APPLE__|_MSC_VER|__MINGW\w*)\b")
@@ -39,7 +42,7 @@ def rang(dossier: str) -> int | None:
 def partie(chemin: str) -> tuple[str, str | None]:
     """(top folder, platform folder or None) of a path relative to the sources."""
     morceaux = chemin.split("/")
-    if morceaux[0] == "plateforme" and len(morceaux) > 2 and morceaux[1] in PLATEFORMES:
+    if morceaux[0] == "plateforme" and len(morceaux) > 2 and morceaux[1] in PLATEFORMES | PARTAGEES:
         return "plateforme", morceaux[1]
     return morceaux[0], None
 
@@ -63,6 +66,8 @@ def fautes(sources: Path) -> list[str]:
                 continue  # generated, or not ours
             dossier_cible, plateforme_cible = partie(cible)
             if plateforme_cible is not None:
+                if plateforme_cible in PARTAGEES and plateforme is not None:
+                    continue
                 if plateforme_cible != plateforme:
                     trouvees.append(ou + f"includes {cible}, another platform's or from portable code")
                 continue

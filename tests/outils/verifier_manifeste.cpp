@@ -1,12 +1,13 @@
 // Reads a release manifest as an installed build of this version does, then checks the package
 // against the announced signature with a public-key file. Prints the announced version and
 // address and exits 0, or prints the failure and exits 1.
-// Usage: verifier_manifeste MANIFESTE PAQUET CLE.pub
-#include <array>
+// Usage: verifier_manifeste MANIFESTE PAQUET CLE.pub [CLE_PLATEFORME...]
+// The platform keys are looked up in the order given; by default the Linux build's.
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "commun/configuration.h"
 #include "majs/manifeste.h"
@@ -22,8 +23,9 @@ std::string lire(const char* chemin) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) return 2;
-  constexpr std::array<std::string_view, 2> cles{"linux-x86_64-deb", "linux-x86_64"};
+  if (argc < 4) return 2;
+  std::vector<std::string_view> cles(argv + 4, argv + argc);
+  if (cles.empty()) cles = {"linux-x86_64-deb", "linux-x86_64"};
   const auto lu = ostrel::lire_manifeste(lire(argv[1]), ostrel::configuration::VERSION, cles);
   if (!lu) {
     std::cout << lu.texte() << "\n";

@@ -36,9 +36,11 @@ test::FausseApplication& nouvelle_application() {
   return *gardees->emplace_back(std::make_unique<test::FausseApplication>());
 }
 
-// The events sent so far, once `fini` holds for them (30 s at most).
+// The events sent so far, once `fini` holds for them (120 s at most: a transcription that takes
+// about a second here took over 30 s under AddressSanitizer on a loaded machine, ggml's threads
+// spinning for cores they do not get).
 std::vector<json> evenements_quand(test::FausseApplication& f, const std::function<bool(const std::vector<json>&)>& fini) {
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   for (;;) {
     std::vector<json> evenements;
     for (const std::string& s : f.coquille.principale.scripts_recus()) {
@@ -72,6 +74,11 @@ class Dictee : public testing::Test {
     auto charge = charger_modele(dossier.chemin / "m.bin", OSTREL_VARIANTES_GGML);
     ASSERT_TRUE(charge);
     modele_ = new Modele(charge.valeur());
+  }
+  // Every suite derived from this one loads its own.
+  static void TearDownTestSuite() {
+    delete modele_;
+    modele_ = nullptr;
   }
   void SetUp() override {
     MODELE_CHARGE.ecrire(*modele_);

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
-#include "doublures/dossier_temporaire.h"
 #include "majs/base64.h"
 #include "majs/minisign.h"
 
@@ -45,7 +46,7 @@ std::string lire(const fs::path& chemin) {
   return {std::istreambuf_iterator<char>(flux), {}};
 }
 
-// Two key pairs and signatures made by the minisign command-line tool, once for the suite.
+// Two key pairs and signatures made by the minisign command-line tool.
 struct Materiel {
   Octets paquet;
   std::string cle_a;        // public-key file text of key A
@@ -55,31 +56,21 @@ struct Materiel {
   std::string par_b;        // .minisig text, key B
 };
 
-Materiel creer_materiel() {
-  const DossierTemporaire temporaire("ostrel-minisign");
-  const fs::path& dossier = temporaire.chemin;
-  Materiel materiel;
-  for (std::uint32_t i = 0; i < 100000; ++i) materiel.paquet.push_back(static_cast<std::uint8_t>(i * 2654435761u >> 24));
-  std::ofstream(dossier / "paquet.deb", std::ios::binary)
-      .write(reinterpret_cast<const char*>(materiel.paquet.data()), static_cast<std::streamsize>(materiel.paquet.size()));
-  const std::string commandes =
-      "cd '" + dossier.string() + "' && exec </dev/null >/dev/null 2>&1"
-      " && minisign -G -W -p a.pub -s a.key && minisign -G -W -p b.pub -s b.key"
-      " && minisign -S -s a.key -m paquet.deb -x prehachee.minisig"
-      " && minisign -S -l -s a.key -m paquet.deb -x historique.minisig"
-      " && minisign -S -s b.key -m paquet.deb -x par_b.minisig";
-  const int statut = std::system(commandes.c_str());
-  materiel.cle_a = lire(dossier / "a.pub");
-  materiel.cle_b = lire(dossier / "b.pub");
-  materiel.prehachee = lire(dossier / "prehachee.minisig");
-  materiel.historique = lire(dossier / "historique.minisig");
-  materiel.par_b = lire(dossier / "par_b.minisig");
-  if (statut != 0) throw std::runtime_error("minisign a échoué : " + commandes);
+// Made by the build (tests/outils/materiel_minisign.sh into OSTREL_MATERIEL_MINISIGN), so that a
+// system that cannot run the tool, Windows under Wine, reads the same.
+Materiel lire_materiel() {
+  const fs::path dossier = OSTREL_MATERIEL_MINISIGN;
+  const std::string paquet = lire(dossier / "paquet.deb");
+  Materiel materiel{Octets(paquet.begin(), paquet.end()), lire(dossier / "a.pub"), lire(dossier / "b.pub"),
+                    lire(dossier / "prehachee.minisig"), lire(dossier / "historique.minisig"),
+                    lire(dossier / "par_b.minisig")};
+  if (materiel.paquet.size() != 100000 || materiel.par_b.empty())
+    throw std::runtime_error("matériel de signature absent de " + dossier.string());
   return materiel;
 }
 
 const Materiel& materiel() {
-  static const Materiel m = creer_materiel();
+  static const Materiel m = lire_materiel();
   return m;
 }
 

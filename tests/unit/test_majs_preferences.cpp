@@ -1,52 +1,17 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
-#include "doublures/dossier_temporaire.h"
-#include "doublures/plateforme.h"
+#include "doublures/preferences.h"
 #include "majs/preferences.h"
 
 namespace ostrel {
 namespace {
 
 namespace fs = std::filesystem;
-
-class DossiersConfiguration : public test::FauxDossiers {
- public:
-  std::optional<fs::path> configuration() const override { return dossier; }
-  std::optional<fs::path> dossier;
-};
-
-// A real configuration folder, fresh for each test.
-class Preferences : public testing::Test {
- protected:
-  void SetUp() override { dossiers.dossier = racine / "config"; }
-
-  fs::path fichier() const { return racine / "config" / "app.zorvane.ostrel" / "mises-a-jour.json"; }
-  void ecrire(const std::string& contenu) const {
-    fs::create_directories(fichier().parent_path());
-    std::ofstream(fichier(), std::ios::binary) << contenu;
-  }
-  std::string lire() const {
-    std::ifstream flux(fichier(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(flux), {}};
-  }
-  // Nothing but the file is left in its folder (no temporary file).
-  std::vector<std::string> contenu_dossier() const {
-    std::vector<std::string> noms;
-    for (const auto& entree : fs::directory_iterator(fichier().parent_path()))
-      noms.push_back(entree.path().filename().string());
-    return noms;
-  }
-
-  const DossierTemporaire temporaire{"ostrel-majs"};
-  const fs::path& racine = temporaire.chemin;
-  DossiersConfiguration dossiers;
-};
+using test::DossiersConfiguration;
+using test::Preferences;
 
 TEST(CheminPreferences, DossierDeConfigurationPlusIdentifiant) {
   DossiersConfiguration dossiers;
@@ -104,25 +69,6 @@ INSTANTIATE_TEST_SUITE_P(
                     CasFichier{"{\"automatique\":fal", true}, CasFichier{R"({"automatique":false} x)", true},
                     CasFichier{"{\"automatique\":false,\"note\":\"\xff\"}", true},
                     CasFichier{"{\"automatique\":false,\"note\":\"\xc3\x28\"}", true}));
-
-// With a file size limit of zero bytes, every write of a byte fails, even for root.
-[[noreturn]] void basculer_sans_pouvoir_ecrire(const plateforme::Dossiers& dossiers) {
-  std::signal(SIGXFSZ, SIG_IGN);
-  const rlimit limite{0, 0};
-  setrlimit(RLIMIT_FSIZE, &limite);
-  bool toujours_false = true;
-  for (int clic = 0; clic < 3; ++clic) toujours_false = !basculer_automatique(dossiers) && toujours_false;
-  std::exit(toujours_false && lire_automatique(dossiers) ? 0 : 1);
-}
-
-// A write that fails part-way leaves the old file as it was: each toggle recomputes from it.
-TEST_F(Preferences, EcritureImpossibleLaisseLAncienFichier) {
-  const std::string ancien = R"({"automatique":true,"autre":1})";
-  ecrire(ancien);
-  EXPECT_EXIT(basculer_sans_pouvoir_ecrire(dossiers), testing::ExitedWithCode(0), "");
-  EXPECT_EQ(lire(), ancien);
-  EXPECT_EQ(contenu_dossier(), std::vector<std::string>{"mises-a-jour.json"});
-}
 
 // A folder in place of the file reads as on, like any unreadable file; toggling then fails to
 // replace it and keeps answering off.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <type_traits>
 
 #include "doublures/plateforme.h"
 #include "navigation/telechargement.h"
@@ -9,6 +11,17 @@ namespace ostrel {
 namespace {
 
 namespace fs = std::filesystem;
+
+// "café" spelt so that it is not text in the system's own form of names, then `suite`: bytes that
+// are not UTF-8 where names are bytes (POSIX), a lone surrogate where they are UTF-16 (Windows).
+fs::path cafe_pas_du_texte(const char* suite = "") {
+  fs::path nom;
+  if constexpr (std::is_same_v<fs::path::value_type, char>)
+    nom = "caf\xe9";
+  else
+    nom = std::wstring(L"caf\xD800");
+  return nom += suite;
+}
 
 // A real folder standing for Downloads; each "download" creates the chosen file.
 class Telechargements : public testing::Test {
@@ -55,7 +68,7 @@ TEST_F(Telechargements, FormesDuNom) {
            Cas{"fin.", "fin.", "fin 1."},
            Cas{"/tmp/propose/", "document", "document 1"},
            Cas{"/tmp/propose/..", "document", "document 1"},
-           Cas{"/tmp/propose/caf\xe9.txt", "document", "document 1"},
+           Cas{"/tmp/propose" / cafe_pas_du_texte(".txt"), "document", "document 1"},
            Cas{"/tmp/propose/café été.txt", "café été.txt", "café été 1.txt"},
        }) {
     fs::remove_all(dossier_);
@@ -102,7 +115,7 @@ TEST(ChoisirDestination, SansDossierTelechargementsGardeLeDossierPropose) {
   const auto libre = [](const fs::path&) { return true; };
   EXPECT_EQ(choisir_destination("/srv/propose/lettre.odt", std::nullopt, libre), "/srv/propose/lettre.odt");
   EXPECT_EQ(choisir_destination("lettre.odt", std::nullopt, libre), "lettre.odt");
-  EXPECT_EQ(choisir_destination("/srv/d\xe9j\xe0/lettre.odt", std::nullopt, libre), "lettre.odt");
+  EXPECT_EQ(choisir_destination("/srv" / cafe_pas_du_texte() / "lettre.odt", std::nullopt, libre), "lettre.odt");
 }
 
 TEST(GererTelechargement, TermineAvecSuccesReveleLeFichier) {

@@ -68,5 +68,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "http://localhost:87a5/", "http://local host/", "http://a:b:8775/",
                     "http://local%68ost/", "http://[::1/", "http://<x>/", "https://a|b/"));
 
+// A later launch's arguments: the addresses of the registered schemes, whatever their letter case,
+// and nothing else (options, paths, a scheme that only starts like one, no scheme at all).
+TEST(LiensDesSchemas, GardeLesAdressesDesSchemasInscrits) {
+  const std::vector<std::string> arguments{"--cache",         "ostrel://ouvrir/1", "OSTREL:x",
+                                           "ostrel-app://e/", "C:\\chemin",       "ostrel",
+                                           "1ostrel://x",     "https://ostrel/",   "Ostrel+x:y"};
+  EXPECT_EQ(liens_des_schemas(arguments, {"ostrel"}), (std::vector<std::string>{"ostrel://ouvrir/1", "OSTREL:x"}));
+  EXPECT_EQ(liens_des_schemas(arguments, {"OSTREL+X"}), std::vector<std::string>{"Ostrel+x:y"});
+  EXPECT_TRUE(liens_des_schemas(arguments, {}).empty());
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -1,5 +1,7 @@
 #include "application/chemins.h"
 
+#include "commun/texte_utf8.h"
+
 namespace ostrel {
 
 std::uint16_t analyser_port(const std::optional<std::string>& texte) {
@@ -21,17 +23,17 @@ ValeursDemarrage resoudre_valeurs(const plateforme::Dossiers& dossiers) {
   ValeursDemarrage valeurs;
 
   if (auto python = dossiers.variable("OSTREL_PYTHON"))
-    valeurs.python = *python;
+    valeurs.python = chemin_utf8(*python);
   else
     valeurs.python = base / dossiers.interpreteur_relatif();
 
   if (auto racine = dossiers.variable("OSTREL_RACINE"))
-    valeurs.racine = *racine;
+    valeurs.racine = chemin_utf8(*racine);
   else
     valeurs.racine = base / "racine";
 
   if (auto donnees = dossiers.variable("OSTREL_DONNEES"))
-    valeurs.donnees = *donnees;
+    valeurs.donnees = chemin_utf8(*donnees);
   else
     valeurs.donnees = dossiers.donnees_locales() / "Zorvane";
 

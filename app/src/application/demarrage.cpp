@@ -157,4 +157,17 @@ Resultat<void> preparer(Application& app, const std::vector<std::string>& argume
   }
 }
 
+plateforme::GestionnairesApplication gestionnaires_application(Application& app, const CommandesPage& commandes,
+                                                               std::vector<std::string> arguments) {
+  plateforme::GestionnairesApplication gestionnaires;
+  gestionnaires.preparer = [&app, arguments = std::move(arguments)] { return preparer(app, arguments); };
+  gestionnaires.sur_instance = [&app] { sur_instance(app); };
+  gestionnaires.sur_fermeture = [&app](plateforme::Fenetre& fenetre) { return sur_fenetre(app, fenetre); };
+  gestionnaires.sur_demande_arret = [&app] { sur_demande_arret(app); };
+  gestionnaires.sur_appel = [&app, &commandes](const plateforme::AppelPage& appel) {
+    return traiter_appel(app, commandes, appel);
+  };
+  return gestionnaires;
+}
+
 }  // namespace ostrel

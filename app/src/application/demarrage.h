@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "application/application.h"
+#include "application/commandes_page.h"
 #include "commun/resultat.h"
 
 namespace ostrel {
@@ -29,5 +30,11 @@ bool demande_demarrage_cache(const std::vector<std::string>& arguments);
 
 // The start-up step, on the UI thread.
 Resultat<void> preparer(Application& app, const std::vector<std::string>& arguments);
+
+// The shell's handlers for `app`: the start-up step with the launch's `arguments`, the second
+// launch, the close request, the exit request and the page calls, which `commandes` serve (it
+// outlives the handlers). The report of a start-up failure is the platform's own.
+plateforme::GestionnairesApplication gestionnaires_application(Application& app, const CommandesPage& commandes,
+                                                               std::vector<std::string> arguments);
 
 }  // namespace ostrel

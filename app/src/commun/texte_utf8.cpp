@@ -109,4 +109,8 @@ std::string_view rogner_espaces(std::string_view texte) {
   return texte;
 }
 
+std::filesystem::path chemin_utf8(std::string_view texte) {
+  return std::filesystem::path(std::u8string_view(reinterpret_cast<const char8_t*>(texte.data()), texte.size()));
+}
+
 }  // namespace ostrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,9 @@ std::string vers_utf8_valide(std::string_view octets);
 
 // Valid UTF-8 text without the white space (Unicode's White_Space property) at either end.
 std::string_view rogner_espaces(std::string_view texte);
+
+// A path from UTF-8 text, alike on every system: a plain std::string would be read in the C
+// library's code page where paths are UTF-16 (Windows).
+std::filesystem::path chemin_utf8(std::string_view texte);
 
 }  // namespace ostrel

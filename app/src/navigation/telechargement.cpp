@@ -10,7 +10,29 @@
 namespace ostrel {
 namespace {
 
-bool est_unicode(const std::filesystem::path& chemin) { return est_utf8(chemin.native()); }
+// A name is text when the system's own form of it is: UTF-8 bytes on POSIX, UTF-16 units (every
+// surrogate in a pair) on Windows.
+template <class Unite>
+bool est_texte(std::basic_string_view<Unite> natif) {
+  if constexpr (sizeof(Unite) == 1) {
+    return est_utf8(natif);
+  } else {
+    const auto haute = [](char32_t u) { return u >= 0xD800 && u <= 0xDBFF; };
+    const auto basse = [](char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
+    for (std::size_t i = 0; i < natif.size(); ++i) {
+      const auto u = static_cast<char32_t>(natif[i]);
+      if (haute(u) && i + 1 < natif.size() && basse(static_cast<char32_t>(natif[i + 1])))
+        ++i;
+      else if (haute(u) || basse(u))
+        return false;
+    }
+    return true;
+  }
+}
+
+bool est_unicode(const std::filesystem::path& chemin) {
+  return est_texte(std::basic_string_view<std::filesystem::path::value_type>(chemin.native()));
+}
 
 }  // namespace
 
@@ -22,7 +44,8 @@ std::filesystem::path choisir_destination(
   const auto fichier = proposee.filename();
   const bool nom_utilisable =
       !fichier.empty() && fichier != "." && fichier != ".." && est_unicode(fichier);
-  const std::string nom = nom_utilisable ? fichier.native() : "document";
+  // UTF-8 on every system, which paths are made from again below.
+  const std::u8string nom = nom_utilisable ? fichier.u8string() : u8"document";
 
   std::filesystem::path dossier;
   if (dossier_telechargements)
@@ -31,14 +54,16 @@ std::filesystem::path choisir_destination(
     dossier = proposee.parent_path();
 
   // A leading dot starts a hidden file's name, not an extension.
-  const auto point = nom.rfind('.');
-  const bool a_extension = point != std::string::npos && point != 0;
-  const std::string radical = a_extension ? nom.substr(0, point) : nom;
-  const std::string extension = a_extension ? nom.substr(point) : "";
+  const auto point = nom.rfind(u8'.');
+  const bool a_extension = point != std::u8string::npos && point != 0;
+  const std::u8string radical = a_extension ? nom.substr(0, point) : nom;
+  const std::u8string extension = a_extension ? nom.substr(point) : u8"";
 
   auto candidat = dossier / nom;
-  for (unsigned long long n = 1; !reserver(candidat); ++n)
-    candidat = dossier / (radical + " " + std::to_string(n) + extension);
+  for (unsigned long long n = 1; !reserver(candidat); ++n) {
+    const std::string chiffres = std::to_string(n);
+    candidat = dossier / (radical + u8" " + std::u8string(chiffres.begin(), chiffres.end()) + extension);
+  }
   return candidat;
 }
 

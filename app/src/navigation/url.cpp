@@ -141,4 +141,19 @@ std::optional<Url> analyser_url(std::string_view brut) {
 
 bool est_web(const Url& url) { return url.schema == "http" || url.schema == "https"; }
 
+std::vector<std::string> liens_des_schemas(const std::vector<std::string>& arguments,
+                                           const std::vector<std::string>& schemas) {
+  std::vector<std::string> liens;
+  for (const auto& argument : arguments) {
+    const auto deux_points = argument.find(':');
+    if (deux_points == std::string::npos) continue;
+    const std::string_view schema = std::string_view(argument).substr(0, deux_points);
+    if (!schema_valide(schema)) continue;
+    const std::string cherche = minuscules(schema);
+    if (std::ranges::any_of(schemas, [&](const std::string& connu) { return minuscules(connu) == cherche; }))
+      liens.push_back(argument);
+  }
+  return liens;
+}
+
 }  // namespace ostrel

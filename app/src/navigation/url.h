@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostrel {
 
@@ -26,5 +27,10 @@ bool est_web(const Url& url);
 // Special schemes (http, https, ws, wss, ftp) need a non-empty host. Returns nothing for
 // anything that is not an absolute URL.
 std::optional<Url> analyser_url(std::string_view texte);
+
+// The arguments of a later launch that are addresses in one of `schemas` (letter case aside), in
+// their order: the deep links it hands over.
+std::vector<std::string> liens_des_schemas(const std::vector<std::string>& arguments,
+                                           const std::vector<std::string>& schemas);
 
 }  // namespace ostrel

@@ -5,7 +5,7 @@
 namespace ostrel::plateforme {
 
 // Native message boxes (informational kind, no parent window). Called from any thread but
-// the UI thread: the box is shown on the UI thread and the caller waits for the answer.
+// the UI thread, which a box never blocks: the caller waits for the answer.
 class Dialogues {
  public:
   virtual ~Dialogues() = default;

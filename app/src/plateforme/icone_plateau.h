@@ -38,7 +38,8 @@ struct GestionnairesPlateau {
 };
 
 // The tray icon and its menu. Changes may be made from any thread: the facility carries
-// them to the UI thread. They are fire-and-forget; an unknown id or a failure is ignored.
+// them to the UI thread, where a burst of changes lands in one pass, the last of each item's
+// label, enabled state and tick. They are fire-and-forget; an unknown id or a failure is ignored.
 class IconePlateau {
  public:
   virtual ~IconePlateau() = default;

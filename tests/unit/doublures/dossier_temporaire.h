@@ -1,8 +1,7 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,7 +12,7 @@ class DossierTemporaire {
  public:
   explicit DossierTemporaire(std::string_view nom,
                              const std::filesystem::path& base = std::filesystem::temp_directory_path())
-      : chemin(creer(base / (std::string(nom) + "-XXXXXX"))) {}
+      : chemin(creer(base, nom)) {}
   ~DossierTemporaire() {
     std::error_code ignoree;
     std::filesystem::remove_all(chemin, ignoree);
@@ -31,9 +30,19 @@ class DossierTemporaire {
   const std::filesystem::path chemin;
 
  private:
-  static std::filesystem::path creer(const std::filesystem::path& modele) {
-    std::string nom = modele.string();
-    if (!mkdtemp(nom.data())) throw std::runtime_error("mkdtemp " + nom);
-    return nom;
+  // A name no one else holds, made by this process (as mkdtemp does, on any system): private to
+  // its owner.
+  static std::filesystem::path creer(const std::filesystem::path& base, std::string_view nom) {
+    std::random_device alea;
+    for (int essai = 0; essai < 100; ++essai) {
+      const std::filesystem::path chemin = base / (std::string(nom) + "-" + std::to_string(alea()));
+      std::error_code erreur;
+      if (std::filesystem::create_directory(chemin, erreur)) {
+        std::filesystem::permissions(chemin, std::filesystem::perms::owner_all, erreur);
+        return chemin;
+      }
+      if (erreur) throw std::runtime_error("création de " + chemin.string() + " : " + erreur.message());
+    }
+    throw std::runtime_error("aucun nom libre dans " + base.string());
   }
 };

@@ -100,10 +100,10 @@ gboolean dialogue_moteur(WebKitWebView*, WebKitScriptDialog* dialogue, gpointer 
 
 void brancher_boites_page(WebKitUserContentManager* contenus, WebKitWebView* vue, GtkWindow* fenetre,
                           const std::string& titre) {
-  WebKitUserScript* script = webkit_user_script_new(script_boites().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  g_autoptr(WebKitUserScript) script =
+      webkit_user_script_new(script_boites().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(contenus, script);
-  webkit_user_script_unref(script);
   webkit_user_content_manager_register_script_message_handler_with_reply(contenus, CANAL, nullptr);
 
   // Shared by both handlers, released with the view.

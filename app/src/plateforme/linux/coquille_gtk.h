@@ -2,17 +2,19 @@
 
 #include <atomic>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "plateforme/coquille.h"
+#include "plateforme/linux/liens_profonds_gtk.h"
+#include "plateforme/linux/pont_appels.h"
+#include "plateforme/linux/possession_glib.h"
+#include "plateforme/linux/ressources_page.h"
 
 typedef struct _GtkApplication GtkApplication;
 typedef struct _GApplicationCommandLine GApplicationCommandLine;
-typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebView WebKitWebView;
 
@@ -20,16 +22,10 @@ namespace ostrel::plateforme_linux {
 
 class FenetreGtk;
 
-struct Ressource {
-  std::string type;
-  std::string contenu;
-};
-
-// GtkApplication (uniqueness over the session bus, deep links through the command line
-// of later launches) + GtkWindow/WebKitWebView windows. The built-in pages are served
-// under "ostrel-app://ecran.invalid"; page calls arrive as POST requests on the
-// "ostrel-ipc" scheme, whose Origin header names the calling frame.
-class CoquilleGtk final : public plateforme::Coquille, public plateforme::LiensProfonds {
+// GtkApplication (uniqueness over the session bus, later launches' command lines handed to the
+// running instance) + GtkWindow/WebKitWebView windows sharing one web context, which serves the
+// built-in pages and the invoke bridge.
+class CoquilleGtk final : public plateforme::Coquille {
  public:
   // The web process extension is loaded from `dossier_programme`'s own folder for it, never
   // from elsewhere.
@@ -37,6 +33,7 @@ class CoquilleGtk final : public plateforme::Coquille, public plateforme::LiensP
   ~CoquilleGtk() override;
 
   void ajouter_ressource(std::string chemin, Ressource ressource);
+  plateforme::LiensProfonds& liens() { return liens_; }
 
   int executer(plateforme::GestionnairesApplication gestionnaires) override;
   plateforme::Fenetre& creer_fenetre(const plateforme::ReglagesFenetre& reglages) override;
@@ -46,29 +43,24 @@ class CoquilleGtk final : public plateforme::Coquille, public plateforme::LiensP
   std::string adresse_ressource(std::string_view chemin, std::string_view requete) const override;
   std::string nom_pont_invocation() const override;
 
-  Resultat<void> enregistrer_schema(const std::string& schema) override;
-  void abonner(std::function<void(const std::vector<std::string>&)> sur_lien) override;
-
  private:
   void demarrer_application();
   // Reports a start-up failure to the application.
   void signaler_echec_demarrage(const std::string& raison) const;
   void ligne_de_commande(GApplicationCommandLine* ligne);
-  void servir_ressource(WebKitURISchemeRequest* requete);
-  void servir_appel(WebKitURISchemeRequest* requete);
   FenetreGtk* fenetre_de_vue(WebKitWebView* vue);
   WebKitWebContext* contexte_web();
 
   std::vector<std::string> arguments_;
   std::string identifiant_;
   std::filesystem::path dossier_extensions_;
-  GtkApplication* application_ = nullptr;
+  ObjetG<GtkApplication> application_;
   WebKitWebContext* contexte_ = nullptr;
   bool automatisation_ = false;
   plateforme::GestionnairesApplication gestionnaires_;
-  std::function<void(const std::vector<std::string>&)> sur_lien_;
-  std::vector<std::string> schemas_;
-  std::map<std::string, Ressource, std::less<>> ressources_;
+  LiensProfondsGtk liens_;
+  RessourcesPage ressources_;
+  PontAppels pont_;
 
   mutable std::mutex mutex_fenetres_;
   std::vector<std::unique_ptr<FenetreGtk>> fenetres_;

@@ -58,18 +58,16 @@ FenetreGtk::FenetreGtk(const plateforme::ReglagesFenetre& reglages, ContexteFene
   limites.min_height = reglages_.hauteur_min;
   gtk_window_set_geometry_hints(GTK_WINDOW(fenetre_), nullptr, &limites, GDK_HINT_MIN_SIZE);
 
-  WebKitUserContentManager* contenus = webkit_user_content_manager_new();
-  WebKitUserScript* invocation = webkit_user_script_new(
+  g_autoptr(WebKitUserContentManager) contenus = webkit_user_content_manager_new();
+  g_autoptr(WebKitUserScript) invocation = webkit_user_script_new(
       contexte_.script_invocation.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(contenus, invocation);
-  webkit_user_script_unref(invocation);
   if (!reglages_.script_initialisation.empty()) {
-    WebKitUserScript* initialisation = webkit_user_script_new(
+    g_autoptr(WebKitUserScript) initialisation = webkit_user_script_new(
         reglages_.script_initialisation.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(contenus, initialisation);
-    webkit_user_script_unref(initialisation);
   }
 
   vue_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexte_.contexte_web,
@@ -77,7 +75,6 @@ FenetreGtk::FenetreGtk(const plateforme::ReglagesFenetre& reglages, ContexteFene
                                       "is-controlled-by-automation", contexte_.automatisation ? TRUE : FALSE,
                                       nullptr));
   brancher_boites_page(contenus, vue_, GTK_WINDOW(fenetre_), reglages_.titre);
-  g_object_unref(contenus);
   gtk_container_add(GTK_CONTAINER(fenetre_), GTK_WIDGET(vue_));
   gtk_widget_show(GTK_WIDGET(vue_));
   connecter_signaux();
@@ -228,12 +225,11 @@ void FenetreGtk::suivre_telechargement(WebKitDownload* telechargement) {
           return TRUE;
         }
         const auto chemin = std::filesystem::absolute(evenement.destination);
-        gchar* uri = g_filename_to_uri(chemin.c_str(), nullptr, nullptr);
+        g_autofree gchar* uri = g_filename_to_uri(chemin.c_str(), nullptr, nullptr);
         if (uri) {
           // The handler reserved the name with an empty file of its own.
           webkit_download_set_allow_overwrite(telechargement, TRUE);
           webkit_download_set_destination(telechargement, uri);
-          g_free(uri);
         } else {
           webkit_download_cancel(telechargement);
         }
@@ -252,10 +248,8 @@ void FenetreGtk::suivre_telechargement(WebKitDownload* telechargement) {
                      evenement.succes =
                          !g_object_get_data(G_OBJECT(telechargement), "ostrel-echec") && corps_complet(telechargement);
                      if (const gchar* uri = webkit_download_get_destination(telechargement)) {
-                       if (gchar* chemin = g_filename_from_uri(uri, nullptr, nullptr)) {
-                         evenement.destination = chemin;
-                         g_free(chemin);
-                       }
+                       g_autofree gchar* chemin = g_filename_from_uri(uri, nullptr, nullptr);
+                       if (chemin) evenement.destination = chemin;
                      }
                      fenetre->reglages_.gerer_telechargement(evenement);
                    }),

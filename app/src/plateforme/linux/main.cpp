@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   Application app{
       .reglages = lire_reglages([&dossiers](std::string_view nom) { return dossiers.variable(nom); }),
       .coquille = coquille,
-      .liens = coquille,
+      .liens = coquille.liens(),
       .ouvreur = ouvreur,
       .dossiers = dossiers,
       .fabrique_plateau = fabrique_plateau,
@@ -98,20 +98,14 @@ int main(int argc, char** argv) {
       .processus = std::make_shared<plateforme_linux::ProcessusLinux>(),
   };
   const CommandesPage commandes = commandes_application();
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
-
-  plateforme::GestionnairesApplication gestionnaires;
-  gestionnaires.preparer = [&]() -> Resultat<void> {
+  auto gestionnaires = gestionnaires_application(app, commandes, std::vector<std::string>(argv + 1, argv + argc));
+  gestionnaires.preparer = [preparer_application = std::move(gestionnaires.preparer)] {
     plateforme_linux::installer_icone_par_defaut();
-    return preparer(app, arguments);
+    return preparer_application();
   };
   gestionnaires.sur_echec_demarrage = [](const std::string& raison) {
     std::fprintf(stderr, "l'enveloppe de Ostrel ne démarre pas : %s\n", raison.c_str());
   };
-  gestionnaires.sur_instance = [&] { sur_instance(app); };
-  gestionnaires.sur_fermeture = [&](plateforme::Fenetre& fenetre) { return sur_fenetre(app, fenetre); };
-  gestionnaires.sur_demande_arret = [&] { sur_demande_arret(app); };
-  gestionnaires.sur_appel = [&](const plateforme::AppelPage& appel) { return traiter_appel(app, commandes, appel); };
 
   const int statut = coquille.executer(std::move(gestionnaires));
   // Reader and watchdog threads may still run: end here, without static destructors.

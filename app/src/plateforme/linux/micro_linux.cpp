@@ -25,9 +25,8 @@ class PeripheriqueIndisponible final : public PeripheriqueMicro {
 // The first program found, with its arguments.
 void lancer_premier(std::initializer_list<std::vector<const char*>> commandes) {
   for (const auto& commande : commandes) {
-    gchar* programme = g_find_program_in_path(commande.front());
+    g_autofree gchar* programme = g_find_program_in_path(commande.front());
     if (!programme) continue;
-    g_free(programme);
     std::vector<gchar*> arguments;
     for (const char* a : commande) arguments.push_back(const_cast<gchar*>(a));
     arguments.push_back(nullptr);

@@ -4,30 +4,11 @@
 #include <glib/gstdio.h>
 
 #include <cerrno>
-#include <memory>
-#include <string_view>
-#include <system_error>
 
 #include "commun/configuration.h"
-#include "commun/fichiers.h"
-#include "plateforme/linux/dossiers_linux.h"
 #include "plateforme/linux/entree_bureau.h"
 
 namespace ostrel::plateforme_linux {
-namespace {
-
-Echec echec(std::string_view quoi, const std::filesystem::path& chemin, std::string_view action,
-            std::string_view raison) {
-  return {std::string(quoi) + " « " + chemin.string() + " » " + std::string(action) + " (" +
-          std::string(raison) + ")"};
-}
-
-struct LibererCles {
-  void operator()(GKeyFile* cles) const { g_key_file_free(cles); }
-};
-using Cles = std::unique_ptr<GKeyFile, LibererCles>;
-
-}  // namespace
 
 OuvertureConnexionLinux::OuvertureConnexionLinux(std::vector<std::string> arguments)
     : arguments_(std::move(arguments)) {}
@@ -40,13 +21,10 @@ std::filesystem::path OuvertureConnexionLinux::fichier() const {
 Resultat<bool> OuvertureConnexionLinux::est_inscrite() const {
   const auto chemin = fichier();
   Cles cles(g_key_file_new());
-  GError* erreur = nullptr;
+  g_autoptr(GError) erreur = nullptr;
   if (!g_key_file_load_from_file(cles.get(), chemin.c_str(), G_KEY_FILE_NONE, &erreur)) {
-    Resultat<bool> lu = false;
-    if (!g_error_matches(erreur, G_FILE_ERROR, G_FILE_ERROR_NOENT))
-      lu = echec("le fichier", chemin, "est illisible", erreur->message);
-    g_error_free(erreur);
-    return lu;
+    if (g_error_matches(erreur, G_FILE_ERROR, G_FILE_ERROR_NOENT)) return false;
+    return echec_chemin("le fichier", chemin, "est illisible", erreur->message);
   }
   const char* groupe = G_KEY_FILE_DESKTOP_GROUP;
   const auto vrai = [&](const char* cle, bool defaut) {
@@ -57,34 +35,18 @@ Resultat<bool> OuvertureConnexionLinux::est_inscrite() const {
 }
 
 Resultat<void> OuvertureConnexionLinux::inscrire() {
-  std::error_code erreur;
-  const auto executable = chemin_programme(erreur);
-  if (erreur) return echec("le programme", "/proc/self/exe", "est introuvable", g_strerror(erreur.value()));
-  std::string commande = citer_argument(executable.string());
-  for (const auto& argument : arguments_) commande += " " + argument_exec(argument);
-
-  Cles cles(g_key_file_new());
-  const char* groupe = G_KEY_FILE_DESKTOP_GROUP;
-  g_key_file_set_string(cles.get(), groupe, G_KEY_FILE_DESKTOP_KEY_TYPE, G_KEY_FILE_DESKTOP_TYPE_APPLICATION);
-  g_key_file_set_string(cles.get(), groupe, G_KEY_FILE_DESKTOP_KEY_NAME, configuration::NOM_PRODUIT);
-  g_key_file_set_string(cles.get(), groupe, G_KEY_FILE_DESKTOP_KEY_EXEC, commande.c_str());
-  g_key_file_set_string(cles.get(), groupe, G_KEY_FILE_DESKTOP_KEY_ICON, configuration::IDENTIFIANT);
-  g_key_file_set_boolean(cles.get(), groupe, "X-GNOME-Autostart-enabled", TRUE);
-  gsize taille = 0;
-  g_autofree gchar* contenu = g_key_file_to_data(cles.get(), &taille, nullptr);
-
-  const auto chemin = fichier();
-  if (g_mkdir_with_parents(chemin.parent_path().c_str(), 0755) != 0)
-    return echec("le dossier", chemin.parent_path(), "ne peut pas être créé", g_strerror(errno));
-  if (const auto erreur = remplacer_fichier(chemin, std::string_view(contenu, taille)))
-    return echec("le fichier", chemin, "ne peut pas être écrit", erreur.message());
-  return {};
+  std::string suite;
+  for (const auto& argument : arguments_) suite += " " + argument_exec(argument);
+  auto cles = entree_programme(configuration::IDENTIFIANT, suite);
+  if (!cles) return cles.echec();
+  g_key_file_set_boolean(cles.valeur().get(), G_KEY_FILE_DESKTOP_GROUP, "X-GNOME-Autostart-enabled", TRUE);
+  return enregistrer_cles(cles.valeur().get(), fichier());
 }
 
 Resultat<void> OuvertureConnexionLinux::desinscrire() {
   const auto chemin = fichier();
   if (g_unlink(chemin.c_str()) != 0 && errno != ENOENT)
-    return echec("le fichier", chemin, "ne peut pas être supprimé", g_strerror(errno));
+    return echec_chemin("le fichier", chemin, "ne peut pas être supprimé", g_strerror(errno));
   return {};
 }
 

@@ -12,11 +12,8 @@ void lancer_gestionnaire(const std::string& adresse) {
 }
 
 std::string uri_fichier(const std::filesystem::path& chemin) {
-  gchar* uri = g_filename_to_uri(chemin.c_str(), nullptr, nullptr);
-  if (!uri) return {};
-  std::string resultat(uri);
-  g_free(uri);
-  return resultat;
+  g_autofree gchar* uri = g_filename_to_uri(chemin.c_str(), nullptr, nullptr);
+  return uri ? uri : "";
 }
 
 }  // namespace
@@ -30,7 +27,7 @@ void OuvreurLinux::reveler_fichier(const std::filesystem::path& fichier) {
   const auto uri_dossier = uri_fichier(fichier.parent_path());
   if (uri.empty()) return;
   sur_ui([uri, uri_dossier] {
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (!bus) {
       lancer_gestionnaire(uri_dossier);
       return;
@@ -43,17 +40,12 @@ void OuvreurLinux::reveler_fichier(const std::filesystem::path& fichier) {
         G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
         [](GObject* source, GAsyncResult* resultat, gpointer donnees) {
           auto* dossier = static_cast<std::string*>(donnees);
-          GError* erreur = nullptr;
-          GVariant* reponse = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), resultat, &erreur);
-          if (reponse) g_variant_unref(reponse);
-          if (erreur) {
-            g_error_free(erreur);
-            lancer_gestionnaire(*dossier);
-          }
+          g_autoptr(GError) erreur = nullptr;
+          g_autoptr(GVariant) reponse = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), resultat, &erreur);
+          if (erreur) lancer_gestionnaire(*dossier);
           delete dossier;
         },
         new std::string(uri_dossier));
-    g_object_unref(bus);
   });
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "plateforme/changements_plateau.h"
 #include "plateforme/linux/plateau_icone.h"
 #include "plateforme/linux/plateau_menu.h"
 #include "plateforme/linux/plateau_repli.h"
@@ -38,6 +39,7 @@ struct IconePlateauLinux::Noyau {
 
   plateforme::GestionnairesPlateau gestionnaires;
   MenuPlateau menu;
+  plateforme::ChangementsPlateau en_attente;
   IconeRepli repli;
   std::optional<ElementSni> sni;
 };
@@ -66,17 +68,19 @@ IconePlateauLinux::IconePlateauLinux(const std::vector<plateforme::ElementMenu>&
 IconePlateauLinux::~IconePlateauLinux() = default;
 
 void IconePlateauLinux::changer_libelle(std::string_view id, std::string libelle) {
-  sur_ui([noyau = noyau_, id = std::string(id), libelle = std::move(libelle)] {
-    noyau->menu.changer_libelle(id, libelle);
-  });
+  if (noyau_->en_attente.libelle(id, std::move(libelle))) appliquer_sur_ui();
 }
 
 void IconePlateauLinux::changer_actif(std::string_view id, bool actif) {
-  sur_ui([noyau = noyau_, id = std::string(id), actif] { noyau->menu.changer_actif(id, actif); });
+  if (noyau_->en_attente.actif(id, actif)) appliquer_sur_ui();
 }
 
 void IconePlateauLinux::changer_coche(std::string_view id, bool coche) {
-  sur_ui([noyau = noyau_, id = std::string(id), coche] { noyau->menu.changer_coche(id, coche); });
+  if (noyau_->en_attente.coche(id, coche)) appliquer_sur_ui();
+}
+
+void IconePlateauLinux::appliquer_sur_ui() {
+  sur_ui([noyau = noyau_] { noyau->en_attente.appliquer(noyau->menu); });
 }
 
 bool IconePlateauLinux::en_repli() const { return noyau_->repli.visible(); }

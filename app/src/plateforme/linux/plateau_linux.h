@@ -32,6 +32,9 @@ class IconePlateauLinux final : public plateforme::IconePlateau {
   GtkMenu* menu_de_repli() const;
 
  private:
+  // Hands what is pending to the UI thread.
+  void appliquer_sur_ui();
+
   struct Noyau;
   std::shared_ptr<Noyau> noyau_;
 };

@@ -85,9 +85,9 @@ MenuPlateau::MenuPlateau(const std::vector<ElementMenu>& description,
   for (const ElementMenu& element : description) {
     DbusmenuMenuitem* dbus = element_dbus(element);
     GtkWidget* gtk = element_gtk(element);
-    dbusmenu_menuitem_child_append(racine_, dbus);
+    dbusmenu_menuitem_child_append(racine_.get(), dbus);
     g_object_unref(dbus);
-    gtk_menu_shell_append(GTK_MENU_SHELL(menu_gtk_), gtk);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu_gtk_.get()), gtk);
     if (element.genre == ElementMenu::Genre::separateur) continue;
 
     auto& article = *articles_.emplace_back(
@@ -106,8 +106,8 @@ MenuPlateau::MenuPlateau(const std::vector<ElementMenu>& description,
 }
 
 void MenuPlateau::exporter(const char* chemin) {
-  serveur_ = dbusmenu_server_new(chemin);
-  dbusmenu_server_set_root(serveur_, racine_);
+  serveur_.reset(dbusmenu_server_new(chemin));
+  dbusmenu_server_set_root(serveur_.get(), racine_.get());
 }
 
 MenuPlateau::~MenuPlateau() {
@@ -115,10 +115,7 @@ MenuPlateau::~MenuPlateau() {
     g_signal_handlers_disconnect_by_data(article->dbus, article.get());
     g_signal_handlers_disconnect_by_data(article->gtk, article.get());
   }
-  if (serveur_ != nullptr) g_object_unref(serveur_);
-  g_object_unref(racine_);
-  gtk_widget_destroy(menu_gtk_);
-  g_object_unref(menu_gtk_);
+  gtk_widget_destroy(menu_gtk_.get());
 }
 
 MenuPlateau::Article* MenuPlateau::article(std::string_view id) {
@@ -166,14 +163,14 @@ void MenuPlateau::changer_coche(std::string_view id, bool coche) {
   }
 }
 
-GtkMenu* MenuPlateau::menu_gtk() const { return GTK_MENU(menu_gtk_); }
+GtkMenu* MenuPlateau::menu_gtk() const { return GTK_MENU(menu_gtk_.get()); }
 
 void MenuPlateau::ouvrir(int x, int y) {
   // Without a triggering event the newer popup calls only warn; this one takes a position.
   point_ouverture_ = {x, y};
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   gtk_menu_popup(
-      GTK_MENU(menu_gtk_), nullptr, nullptr,
+      GTK_MENU(menu_gtk_.get()), nullptr, nullptr,
       [](GtkMenu*, gint* px, gint* py, gboolean* pousser, gpointer donnees) {
         const auto& point = *static_cast<std::pair<int, int>*>(donnees);
         *px = point.first;

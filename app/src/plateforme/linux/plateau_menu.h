@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plateforme/icone_plateau.h"
+#include "plateforme/linux/possession_glib.h"
 
 typedef struct _DbusmenuServer DbusmenuServer;
 typedef struct _DbusmenuMenuitem DbusmenuMenuitem;
@@ -50,9 +51,9 @@ class MenuPlateau {
 
   std::function<void(const std::string&)> sur_choix_;
   std::vector<std::unique_ptr<Article>> articles_;
-  DbusmenuMenuitem* racine_ = nullptr;
-  DbusmenuServer* serveur_ = nullptr;
-  GtkWidget* menu_gtk_ = nullptr;
+  ObjetG<DbusmenuMenuitem> racine_;
+  ObjetG<DbusmenuServer> serveur_;
+  ObjetG<GtkWidget> menu_gtk_;
   std::pair<int, int> point_ouverture_;
 };
 

@@ -57,27 +57,25 @@ IconeRepli::IconeRepli(GdkPixbuf* icone, GtkMenu* menu, std::function<void(const
     : icone_(gtk_status_icon_new_from_pixbuf(icone)),
       menu_(GTK_MENU(g_object_ref(menu))),
       sur_icone_(std::move(sur_icone)) {
-  gtk_status_icon_set_visible(icone_, FALSE);
-  gtk_status_icon_set_title(icone_, configuration::NOM_PRODUIT);
-  g_signal_connect(icone_, "button-press-event", G_CALLBACK(bouton), &sur_icone_);
-  g_signal_connect(icone_, "button-release-event", G_CALLBACK(bouton), &sur_icone_);
+  gtk_status_icon_set_visible(icone_.get(), FALSE);
+  gtk_status_icon_set_title(icone_.get(), configuration::NOM_PRODUIT);
+  g_signal_connect(icone_.get(), "button-press-event", G_CALLBACK(bouton), &sur_icone_);
+  g_signal_connect(icone_.get(), "button-release-event", G_CALLBACK(bouton), &sur_icone_);
   // Raised during the button press, which the popup then takes as its trigger event.
-  g_signal_connect(icone_, "popup-menu", G_CALLBACK(+[](GtkStatusIcon*, guint, guint, gpointer menu) {
+  g_signal_connect(icone_.get(), "popup-menu", G_CALLBACK(+[](GtkStatusIcon*, guint, guint, gpointer menu) {
                      gtk_menu_popup_at_pointer(GTK_MENU(menu), nullptr);
                    }),
-                   menu_);
+                   menu_.get());
 }
 
 IconeRepli::~IconeRepli() {
-  g_signal_handlers_disconnect_by_data(icone_, &sur_icone_);
-  g_signal_handlers_disconnect_by_data(icone_, menu_);
-  g_object_unref(icone_);
-  g_object_unref(menu_);
+  g_signal_handlers_disconnect_by_data(icone_.get(), &sur_icone_);
+  g_signal_handlers_disconnect_by_data(icone_.get(), menu_.get());
 }
 
-void IconeRepli::montrer(bool visible) { gtk_status_icon_set_visible(icone_, visible); }
+void IconeRepli::montrer(bool visible) { gtk_status_icon_set_visible(icone_.get(), visible); }
 
-bool IconeRepli::visible() const { return gtk_status_icon_get_visible(icone_); }
+bool IconeRepli::visible() const { return gtk_status_icon_get_visible(icone_.get()); }
 
 }  // namespace ostrel::plateforme_linux
 

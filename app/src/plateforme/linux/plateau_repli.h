@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "plateforme/icone_plateau.h"
+#include "plateforme/linux/possession_glib.h"
 
 typedef struct _GdkPixbuf GdkPixbuf;
 typedef struct _GtkMenu GtkMenu;
@@ -24,8 +25,8 @@ class IconeRepli {
   bool visible() const;
 
  private:
-  GtkStatusIcon* icone_;
-  GtkMenu* menu_;
+  ObjetG<GtkStatusIcon> icone_;
+  ObjetG<GtkMenu> menu_;
   std::function<void(const plateforme::EvenementIcone&)> sur_icone_;
 };
 

@@ -93,14 +93,13 @@ ElementSni::ElementSni(GDBusConnection* bus, GVariant* pixmaps, const char* chem
 Resultat<void> ElementSni::exporter() {
   // Owned synchronously so that the name is valid before any watcher is told about it.
   GError* erreur = nullptr;
-  GVariant* reponse = g_dbus_connection_call_sync(
+  g_autoptr(GVariant) reponse = g_dbus_connection_call_sync(
       bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
       g_variant_new("(su)", nom_bus_.c_str(), 4u /* DBUS_NAME_FLAG_DO_NOT_QUEUE */),
       G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &erreur);
   if (reponse == nullptr) return echec(erreur);
   guint resultat = 0;
   g_variant_get(reponse, "(u)", &resultat);
-  g_variant_unref(reponse);
   if (resultat != 1 /* PRIMARY_OWNER */) return Echec{"le nom " + nom_bus_ + " est déjà pris"};
 
   static const GDBusInterfaceVTable vtable = {
@@ -138,12 +137,10 @@ void ElementSni::observateur_apparu() {
       bus_.get(), NOM_OBSERVATEUR, CHEMIN_OBSERVATEUR, NOM_OBSERVATEUR, "RegisterStatusNotifierItem",
       g_variant_new("(s)", nom_bus_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, annulation_.get(),
       [](GObject* source, GAsyncResult* resultat, gpointer donnees) {
-        GError* erreur = nullptr;
-        GVariant* reponse = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), resultat, &erreur);
-        if (reponse != nullptr) g_variant_unref(reponse);
+        g_autoptr(GError) erreur = nullptr;
+        g_autoptr(GVariant) reponse = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), resultat, &erreur);
         // Cancelled means the item is gone: `donnees` must not be touched.
         const bool annule = g_error_matches(erreur, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-        g_clear_error(&erreur);
         if (!annule) static_cast<ElementSni*>(donnees)->rappels_.sur_hote(reponse != nullptr);
       },
       this);

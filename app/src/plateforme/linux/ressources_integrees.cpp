@@ -33,7 +33,7 @@ std::optional<std::string> page_ecran() {
 }
 
 void installer_icone_par_defaut() {
-  GdkPixbufLoader* chargeur = gdk_pixbuf_loader_new();
+  g_autoptr(GdkPixbufLoader) chargeur = gdk_pixbuf_loader_new();
   const bool lue = gdk_pixbuf_loader_write(chargeur, ostrel_icone_256_png, ostrel_icone_256_png_taille, nullptr) &&
                    gdk_pixbuf_loader_close(chargeur, nullptr);
   GdkPixbuf* image = lue ? gdk_pixbuf_loader_get_pixbuf(chargeur) : nullptr;
@@ -44,7 +44,6 @@ void installer_icone_par_defaut() {
     gtk_window_set_default_icon_list(tailles);
     g_list_free_full(tailles, g_object_unref);
   }
-  g_object_unref(chargeur);
 }
 
 }  // namespace ostrel::plateforme_linux

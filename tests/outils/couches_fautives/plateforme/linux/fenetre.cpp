@@ -1,1 +1,2 @@
 #include "application/application.h"
+#include "plateforme/curl/client.h"

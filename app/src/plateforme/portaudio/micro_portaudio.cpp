@@ -1,30 +1,14 @@
-#include "plateforme/linux/micro_portaudio.h"
+#include "plateforme/portaudio/micro_portaudio.h"
 
-#include <alsa/asoundlib.h>
-#include <jack/jack.h>
 #include <portaudio.h>
 
 #include <algorithm>
 #include <atomic>
 
-namespace ostrel::plateforme_linux {
+namespace ostrel::plateforme_commune {
 namespace {
 
 using namespace plateforme;
-
-void taire_alsa(const char*, int, const char*, int, const char*, ...) {}
-
-// ALSA and JACK report every device they probe, and every server they cannot reach, on the
-// error stream: the shell's error stream carries only its own diagnostics.
-void taire_sondages() {
-  static const bool fait = [] {
-    snd_lib_error_set_handler(taire_alsa);
-    jack_set_error_function([](const char*) {});
-    jack_set_info_function([](const char*) {});
-    return true;
-  }();
-  (void)fait;
-}
 
 // One PortAudio initialisation, so that the device list is read again for each capture; the
 // device object and its stream share it.
@@ -163,7 +147,6 @@ class PeripheriquePortAudio final : public PeripheriqueMicro {
 }  // namespace
 
 std::unique_ptr<PeripheriqueMicro> peripherique_portaudio() {
-  taire_sondages();
   auto session = std::make_shared<Session>();
   if (!session->initialisee()) return nullptr;
   const PaDeviceIndex index = Pa_GetDefaultInputDevice();
@@ -171,4 +154,4 @@ std::unique_ptr<PeripheriqueMicro> peripherique_portaudio() {
   return std::make_unique<PeripheriquePortAudio>(std::move(session), index);
 }
 
-}  // namespace ostrel::plateforme_linux
+}  // namespace ostrel::plateforme_commune

@@ -1,4 +1,4 @@
-#include "plateforme/linux/client_http_curl.h"
+#include "plateforme/curl/client_http_curl.h"
 
 #include <curl/curl.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace ostrel::plateforme_linux {
+namespace ostrel::plateforme_commune {
 namespace {
 
 constexpr long SECONDES_CONNEXION = 30;
@@ -51,7 +51,7 @@ class Transfert final : public plateforme::ReponseHttp {
   }
 
   // Until the final response's headers arrived.
-  Resultat<void> demarrer(const plateforme::RequeteHttp& requete);
+  Resultat<void> demarrer(const plateforme::RequeteHttp& requete, const std::string& autorites);
 
   long statut() const override { return statut_; }
 
@@ -158,7 +158,7 @@ class Transfert final : public plateforme::ReponseHttp {
   std::optional<Echec> echec_;
 };
 
-Resultat<void> Transfert::demarrer(const plateforme::RequeteHttp& requete) {
+Resultat<void> Transfert::demarrer(const plateforme::RequeteHttp& requete, const std::string& autorites) {
   if (!multi_ || !facile_) return Echec{curl_easy_strerror(CURLE_OUT_OF_MEMORY)};
   for (const auto& [nom, valeur] : requete.entetes) {
     curl_slist* suite = curl_slist_append(entetes_, (nom + ": " + valeur).c_str());
@@ -193,8 +193,17 @@ Resultat<void> Transfert::demarrer(const plateforme::RequeteHttp& requete) {
   regler(CURLOPT_WRITEDATA, this);
   regler(CURLOPT_HEADERFUNCTION, &Transfert::recevoir_entete);
   regler(CURLOPT_HEADERDATA, this);
-  if (const char* autorites = std::getenv("CURL_CA_BUNDLE"); autorites && *autorites)
-    regler(CURLOPT_CAINFO, autorites);
+  if (const char* fichier = std::getenv("CURL_CA_BUNDLE"); fichier && *fichier) {
+    regler(CURLOPT_CAINFO, fichier);
+  } else if (!autorites.empty()) {
+    // curl checks the chain against these itself, whatever the TLS library would do on its own.
+    curl_blob blob{const_cast<char*>(autorites.data()), autorites.size(), CURL_BLOB_COPY};
+    regler(CURLOPT_CAINFO_BLOB, &blob);
+  }
+  // Schannel also asks for the certificates' revocation status: a CA that publishes none (an
+  // enterprise's or a test's) or a status out of reach does not block, a revoked certificate
+  // does. OpenSSL, on Linux, checks no revocation.
+  regler(CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_REVOKE_BEST_EFFORT));
   if (code != CURLE_OK) return Echec{texte_curl(curl_easy_strerror(code), detail_)};
   if (const CURLMcode ajout = curl_multi_add_handle(multi_, facile_); ajout != CURLM_OK)
     return Echec{curl_multi_strerror(ajout)};
@@ -208,7 +217,7 @@ Resultat<void> Transfert::demarrer(const plateforme::RequeteHttp& requete) {
 
 }  // namespace
 
-ClientHttpCurl::ClientHttpCurl() {
+ClientHttpCurl::ClientHttpCurl(std::string autorites) : autorites_(std::move(autorites)) {
   // Once per process, whichever thread makes the first client.
   [[maybe_unused]] static const CURLcode initialisation = curl_global_init(CURL_GLOBAL_DEFAULT);
 }
@@ -216,8 +225,8 @@ ClientHttpCurl::ClientHttpCurl() {
 Resultat<std::unique_ptr<plateforme::ReponseHttp>> ClientHttpCurl::envoyer(const plateforme::RequeteHttp& requete) {
   if (auto acceptee = adresse_acceptee(requete.adresse); !acceptee) return acceptee.echec();
   auto transfert = std::make_unique<Transfert>();
-  if (auto demarre = transfert->demarrer(requete); !demarre) return demarre.echec();
+  if (auto demarre = transfert->demarrer(requete, autorites_); !demarre) return demarre.echec();
   return std::unique_ptr<plateforme::ReponseHttp>(std::move(transfert));
 }
 
-}  // namespace ostrel::plateforme_linux
+}  // namespace ostrel::plateforme_commune

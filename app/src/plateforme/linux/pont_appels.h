@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "plateforme/coquille.h"
+
+typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;
+
+namespace ostrel::plateforme_linux {
+
+// The invoke bridge: pages call commands through `window.__OSTREL_IPC__.invoke`, which POSTs
+// to the "ostrel-ipc" scheme; the request's Origin header names the calling frame.
+class PontAppels {
+ public:
+  struct Reglages {
+    // The serialised origin of the shell's own built-in page.
+    std::string origine_integree;
+    // The label of the window showing `vue`, empty when none does.
+    std::function<std::string(WebKitWebView* vue)> etiquette_de_vue;
+  };
+
+  explicit PontAppels(Reglages reglages);
+
+  // Serves the scheme in `contexte` for as long as this object lives.
+  void inscrire(WebKitWebContext* contexte);
+  // Receives every call, on the UI thread.
+  void traiter_avec(std::function<plateforme::ReponseAppel(const plateforme::AppelPage&)> gestionnaire);
+
+  // The page-side script that defines the bridge.
+  static std::string script();
+  static std::string nom();
+
+ private:
+  void servir(WebKitURISchemeRequest* requete) const;
+
+  Reglages reglages_;
+  std::function<plateforme::ReponseAppel(const plateforme::AppelPage&)> gestionnaire_;
+};
+
+}  // namespace ostrel::plateforme_linux

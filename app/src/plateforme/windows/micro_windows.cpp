@@ -1,0 +1,18 @@
+#include "plateforme/windows/micro_windows.h"
+
+#include <string>
+
+#include "plateforme/portaudio/micro_portaudio.h"
+#include "plateforme/windows/ouvreur_windows.h"
+
+namespace ostrel::plateforme_windows {
+
+std::unique_ptr<plateforme::PeripheriqueMicro> MicroWindows::peripherique_defaut() {
+  return plateforme_commune::peripherique_portaudio();
+}
+
+void MicroWindows::ouvrir_reglages(plateforme::PageReglages page) {
+  ouvreur_.ouvrir_adresse(std::string(adresse_reglages(page)));
+}
+
+}  // namespace ostrel::plateforme_windows

@@ -1,0 +1,155 @@
+#include "plateforme/windows/plateau_windows.h"
+
+#include <shellapi.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "plateforme/changements_plateau.h"
+#include "plateforme/windows/menu_plateau_windows.h"
+#include "plateforme/windows/ressources_windows.h"
+#include "plateforme/windows/texte_windows.h"
+
+namespace ostrel::plateforme_windows {
+namespace {
+
+using plateforme::EvenementIcone;
+
+constexpr wchar_t CLASSE[] = L"ostrel.plateau";
+constexpr UINT ID_ICONE = 1;
+
+// The icon's mouse messages as portable events; nothing for the others.
+std::optional<EvenementIcone> evenement_icone(UINT souris) {
+  using G = EvenementIcone::Genre;
+  using B = EvenementIcone::Bouton;
+  using E = EvenementIcone::EtatBouton;
+  switch (souris) {
+    case WM_LBUTTONDOWN: return EvenementIcone{G::clic, B::principal, E::enfonce};
+    case WM_LBUTTONUP: return EvenementIcone{G::clic, B::principal, E::relache};
+    case WM_LBUTTONDBLCLK: return EvenementIcone{G::double_clic, B::principal, E::enfonce};
+    case WM_RBUTTONDOWN: return EvenementIcone{G::clic, B::secondaire, E::enfonce};
+    case WM_RBUTTONUP: return EvenementIcone{G::clic, B::secondaire, E::relache};
+    case WM_RBUTTONDBLCLK: return EvenementIcone{G::double_clic, B::secondaire, E::enfonce};
+    case WM_MBUTTONDOWN: return EvenementIcone{G::clic, B::milieu, E::enfonce};
+    case WM_MBUTTONUP: return EvenementIcone{G::clic, B::milieu, E::relache};
+    case WM_MBUTTONDBLCLK: return EvenementIcone{G::double_clic, B::milieu, E::enfonce};
+    case WM_MOUSEMOVE: return EvenementIcone{G::deplacement, B::aucun, E::relache};
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+struct IconePlateauWindows::Noyau {
+  Noyau(const std::vector<plateforme::ElementMenu>& description, plateforme::GestionnairesPlateau rappels)
+      : gestionnaires(std::move(rappels)),
+        menu(description),
+        icone(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(OSTREL_ID_ICONE), IMAGE_ICON,
+                                            GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                            LR_DEFAULTCOLOR))),
+        barre_des_taches_creee(RegisterWindowMessageW(L"TaskbarCreated")) {
+    if (!icone) throw std::runtime_error("Icône de l'application illisible : " + message_systeme(GetLastError()));
+    auto cree = creer_fenetre_cachee(CLASSE, &Noyau::procedure, nullptr, this);
+    if (!cree) throw std::runtime_error("Icône de la zone de notification impossible : " + cree.texte());
+    fenetre = std::move(cree.valeur());
+    // Without a taskbar yet (a start at login may come before Explorer's), the icon comes with
+    // "TaskbarCreated".
+    ajouter();
+  }
+
+  ~Noyau() {
+    NOTIFYICONDATAW donnees = identite();
+    Shell_NotifyIconW(NIM_DELETE, &donnees);
+  }
+
+  NOTIFYICONDATAW identite() const {
+    NOTIFYICONDATAW donnees{};
+    donnees.cbSize = sizeof donnees;
+    donnees.hWnd = fenetre.get();
+    donnees.uID = ID_ICONE;
+    return donnees;
+  }
+
+  void ajouter() const {
+    NOTIFYICONDATAW donnees = identite();
+    donnees.uFlags = NIF_MESSAGE | NIF_ICON;
+    donnees.uCallbackMessage = MESSAGE_ICONE;
+    donnees.hIcon = icone.get();
+    Shell_NotifyIconW(NIM_ADD, &donnees);
+  }
+
+  void ouvrir_menu() const {
+    POINT point{};
+    GetCursorPos(&point);
+    // The menu closes when the user clicks elsewhere only if its window is in the foreground.
+    SetForegroundWindow(fenetre.get());
+    const UINT alignement = GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
+    TrackPopupMenuEx(menu.menu(), TPM_RIGHTBUTTON | TPM_BOTTOMALIGN | alignement, point.x, point.y, fenetre.get(),
+                     nullptr);
+    PostMessageW(fenetre.get(), WM_NULL, 0, 0);
+  }
+
+  static LRESULT CALLBACK procedure(HWND fenetre, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto* noyau = objet_de<Noyau>(fenetre);
+    if (!noyau) return DefWindowProcW(fenetre, message, wparam, lparam);
+    if (message == MESSAGE_ICONE) {
+      const UINT souris = LOWORD(lparam);
+      if (const auto evenement = evenement_icone(souris); evenement && noyau->gestionnaires.sur_icone)
+        noyau->gestionnaires.sur_icone(*evenement);
+      if (souris == WM_RBUTTONUP) noyau->ouvrir_menu();
+      return 0;
+    }
+    if (message == WM_COMMAND && HIWORD(wparam) == 0) {
+      if (const auto id = noyau->menu.choix(LOWORD(wparam)); id && noyau->gestionnaires.sur_menu)
+        noyau->gestionnaires.sur_menu(*id);
+      return 0;
+    }
+    if (message == noyau->barre_des_taches_creee) {
+      noyau->ajouter();
+      return 0;
+    }
+    return DefWindowProcW(fenetre, message, wparam, lparam);
+  }
+
+
+  plateforme::GestionnairesPlateau gestionnaires;
+  MenuPlateau menu;
+  plateforme::ChangementsPlateau en_attente;
+  Icone icone;
+  UINT barre_des_taches_creee;
+  Fenetre fenetre;
+};
+
+IconePlateauWindows::IconePlateauWindows(FilUi& ui, const std::vector<plateforme::ElementMenu>& menu,
+                                         plateforme::GestionnairesPlateau gestionnaires)
+    : ui_(ui), noyau_(std::make_shared<Noyau>(menu, std::move(gestionnaires))) {}
+
+IconePlateauWindows::~IconePlateauWindows() = default;
+
+void IconePlateauWindows::changer_libelle(std::string_view id, std::string libelle) {
+  if (noyau_->en_attente.libelle(id, std::move(libelle))) appliquer_sur_ui();
+}
+
+void IconePlateauWindows::changer_actif(std::string_view id, bool actif) {
+  if (noyau_->en_attente.actif(id, actif)) appliquer_sur_ui();
+}
+
+void IconePlateauWindows::changer_coche(std::string_view id, bool coche) {
+  if (noyau_->en_attente.coche(id, coche)) appliquer_sur_ui();
+}
+
+void IconePlateauWindows::appliquer_sur_ui() {
+  ui_.executer([noyau = noyau_] { noyau->en_attente.appliquer(noyau->menu); });
+}
+
+HWND IconePlateauWindows::fenetre() const { return noyau_->fenetre.get(); }
+
+HMENU IconePlateauWindows::menu() const { return noyau_->menu.menu(); }
+
+std::unique_ptr<plateforme::IconePlateau> FabriquePlateauWindows::creer(
+    const std::vector<plateforme::ElementMenu>& menu, plateforme::GestionnairesPlateau gestionnaires) {
+  return std::make_unique<IconePlateauWindows>(ui_, menu, std::move(gestionnaires));
+}
+
+}  // namespace ostrel::plateforme_windows

@@ -1,0 +1,173 @@
+; Ostrel's Windows installer: per user (no administrator), into $LOCALAPPDATA\Programs\Ostrel by
+; default. Built by paquet/windows/CMakeLists.txt, which defines VERSION, CONTENU (the folder laid
+; out by preparer-contenu.cmake), MACRO (its removal macro), SORTIE (the installer's path),
+; COMPRESSION (NSIS's compressor) and ICONE (the program's icon file).
+;
+; Command line: /S installs silently (updates); /relancer starts the program once installed (the
+; update's "Installer et relancer"); /D=folder, last, another install folder.
+; Exit codes: 0 installed, 2 not installed (WebView2 runtime missing, or the program still running),
+; 1 cancelled by the user (NSIS's own).
+Unicode true
+Target amd64-unicode
+RequestExecutionLevel user
+SetCompressor /SOLID ${COMPRESSION}
+ManifestSupportedOS all
+
+!include MUI2.nsh
+!include FileFunc.nsh
+!include LogicLib.nsh
+!include "${MACRO}"
+
+!define PRODUIT "Ostrel"
+!define EDITEUR "Zorvane"
+!define PROGRAMME "ostrel.exe"
+!define DESINSTALLATEUR "desinstaller.exe"
+!define CLE_DESINSTALLATION "Software\Microsoft\Windows\CurrentVersion\Uninstall\app.zorvane.ostrel"
+; The same entries as the program's own registration of its scheme and of its login start.
+!define CLE_SCHEMA "Software\Classes\ostrel"
+!define CLE_RUN "Software\Microsoft\Windows\CurrentVersion\Run"
+!define CLE_APPROBATION "Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run"
+; The Evergreen WebView2 runtime's client: per machine (32-bit view) or per user.
+!define CLIENT_WEBVIEW2 "Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
+; The running program holds its file: an update's installer starts while it is ending.
+!define ATTENTES_PROGRAMME 60
+!define PAUSE_PROGRAMME_MS 500
+
+Name "${PRODUIT}"
+BrandingText "${PRODUIT} ${VERSION}"
+OutFile "${SORTIE}"
+InstallDir "$LOCALAPPDATA\Programs\${PRODUIT}"
+; An update goes where the first install went.
+InstallDirRegKey HKCU "${CLE_DESINSTALLATION}" "InstallLocation"
+
+!define MUI_ICON "${ICONE}"
+!define MUI_UNICON "${ICONE}"
+!define MUI_FINISHPAGE_RUN "$INSTDIR\${PROGRAMME}"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "French"
+
+VIProductVersion "${VERSION}.0"
+VIFileVersion "${VERSION}.0"
+VIAddVersionKey /LANG=${LANG_FRENCH} "ProductName" "${PRODUIT}"
+VIAddVersionKey /LANG=${LANG_FRENCH} "CompanyName" "${EDITEUR}"
+VIAddVersionKey /LANG=${LANG_FRENCH} "FileDescription" "Installation de ${PRODUIT}"
+VIAddVersionKey /LANG=${LANG_FRENCH} "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_FRENCH} "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_FRENCH} "LegalCopyright" "© ${EDITEUR}"
+
+LangString TEXTE_SANS_WEBVIEW2 ${LANG_FRENCH} "${PRODUIT} a besoin du runtime WebView2 de Microsoft, \
+  absent de cet ordinateur.$\n$\nInstalle le runtime WebView2 « Evergreen », que Microsoft propose sur \
+  sa page WebView2, puis relance cette installation."
+LangString TEXTE_PROGRAMME_OUVERT ${LANG_FRENCH} "${PRODUIT} est encore ouvert. Quitte-le (menu de \
+  son icône de notification, « Quitter Ostrel »), puis réessaie."
+
+Function .onInit
+  SetShellVarContext current
+  Call webview2_present
+  Pop $0
+  ${If} $0 != 1
+    MessageBox MB_OK|MB_ICONSTOP "$(TEXTE_SANS_WEBVIEW2)" /SD IDOK
+    SetErrorLevel 2
+    Abort
+  ${EndIf}
+FunctionEnd
+
+; Pushes 1 when a version of the runtime is registered ("pv" set, and not 0.0.0.0), else 0.
+Function webview2_present
+  ReadRegStr $0 HKLM "SOFTWARE\WOW6432Node\${CLIENT_WEBVIEW2}" "pv"
+  ${If} $0 == ""
+  ${OrIf} $0 == "0.0.0.0"
+    ReadRegStr $0 HKCU "Software\${CLIENT_WEBVIEW2}" "pv"
+  ${EndIf}
+  ${If} $0 == ""
+  ${OrIf} $0 == "0.0.0.0"
+    Push 0
+  ${Else}
+    Push 1
+  ${EndIf}
+FunctionEnd
+
+; Waits until the program's file can be opened for writing, which it cannot while the program
+; runs; then asks the user, or, silent, ends with code 2.
+!macro FONCTION_ATTENDRE_PROGRAMME prefixe
+Function ${prefixe}attendre_programme
+  StrCpy $1 0
+  ${DoWhile} ${FileExists} "$INSTDIR\${PROGRAMME}"
+    ClearErrors
+    FileOpen $0 "$INSTDIR\${PROGRAMME}" a
+    ${IfNot} ${Errors}
+      FileClose $0
+      ${Break}
+    ${EndIf}
+    IntOp $1 $1 + 1
+    ${If} $1 >= ${ATTENTES_PROGRAMME}
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(TEXTE_PROGRAMME_OUVERT)" /SD IDCANCEL IDRETRY reessayer
+      SetErrorLevel 2
+      Quit
+      reessayer:
+      StrCpy $1 0
+    ${EndIf}
+    Sleep ${PAUSE_PROGRAMME_MS}
+  ${Loop}
+FunctionEnd
+!macroend
+!insertmacro FONCTION_ATTENDRE_PROGRAMME ""
+!insertmacro FONCTION_ATTENDRE_PROGRAMME "un."
+
+Section
+  Call attendre_programme
+  SetOutPath "$INSTDIR"
+  ; An update replaces the folders whole: nothing of the older version's stays beside the new.
+  !insertmacro OSTREL_RETIRER_CONTENU
+  File /r "${CONTENU}/*"
+  WriteUninstaller "$INSTDIR\${DESINSTALLATEUR}"
+  CreateShortcut "$SMPROGRAMS\${PRODUIT}.lnk" "$INSTDIR\${PROGRAMME}"
+
+  WriteRegStr HKCU "${CLE_SCHEMA}" "" "URL:${PRODUIT}"
+  WriteRegStr HKCU "${CLE_SCHEMA}" "URL Protocol" ""
+  WriteRegStr HKCU "${CLE_SCHEMA}\DefaultIcon" "" '"$INSTDIR\${PROGRAMME}",0'
+  WriteRegStr HKCU "${CLE_SCHEMA}\shell\open\command" "" '"$INSTDIR\${PROGRAMME}" "%1"'
+
+  WriteRegStr HKCU "${CLE_DESINSTALLATION}" "DisplayName" "${PRODUIT}"
+  WriteRegStr HKCU "${CLE_DESINSTALLATION}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${CLE_DESINSTALLATION}" "Publisher" "${EDITEUR}"
+  WriteRegStr HKCU "${CLE_DESINSTALLATION}" "DisplayIcon" '"$INSTDIR\${PROGRAMME}",0'
+  WriteRegStr HKCU "${CLE_DESINSTALLATION}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKCU "${CLE_DESINSTALLATION}" "UninstallString" '"$INSTDIR\${DESINSTALLATEUR}"'
+  WriteRegStr HKCU "${CLE_DESINSTALLATION}" "QuietUninstallString" '"$INSTDIR\${DESINSTALLATEUR}" /S'
+  WriteRegDWORD HKCU "${CLE_DESINSTALLATION}" "NoModify" 1
+  WriteRegDWORD HKCU "${CLE_DESINSTALLATION}" "NoRepair" 1
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD HKCU "${CLE_DESINSTALLATION}" "EstimatedSize" $0
+SectionEnd
+
+Function .onInstSuccess
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/relancer" $1
+  ${IfNot} ${Errors}
+    Exec '"$INSTDIR\${PROGRAMME}"'
+  ${EndIf}
+FunctionEnd
+
+Function un.onInit
+  SetShellVarContext current
+FunctionEnd
+
+; What the installer added and what the program wrote of its own (its login start); the user's
+; data folder and preferences stay.
+Section "Uninstall"
+  Call un.attendre_programme
+  !insertmacro OSTREL_RETIRER_CONTENU
+  Delete "$INSTDIR\${DESINSTALLATEUR}"
+  RMDir "$INSTDIR"
+  Delete "$SMPROGRAMS\${PRODUIT}.lnk"
+  DeleteRegKey HKCU "${CLE_SCHEMA}"
+  DeleteRegKey HKCU "${CLE_DESINSTALLATION}"
+  DeleteRegValue HKCU "${CLE_RUN}" "${PRODUIT}"
+  DeleteRegValue HKCU "${CLE_APPROBATION}" "${PRODUIT}"
+SectionEnd

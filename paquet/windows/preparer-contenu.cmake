@@ -1,0 +1,36 @@
+# Lays out what the installer puts in its folder, at build time, and writes the NSIS macro that
+# removes exactly that (paquet/windows/ostrel.nsi: before an update copies a new version, and on
+# uninstall).
+#   -DBUNDLE=   the build's bundle: ostrel.exe and its DLLs beside it, ggml's variants in ggml/
+#   -DRACINE=   the back end's root folder, laid out as racine\ (empty: none)
+#   -DPYTHON=   the embedded Python environment, laid out as python\ (empty: none)
+#   -DSORTIE=   the folder to lay out, replaced whole
+#   -DMACRO=    the NSIS file to write
+file(REMOVE_RECURSE ${SORTIE})
+file(MAKE_DIRECTORY ${SORTIE})
+# Only the program's own files: test programs of a test build share the bundle folder.
+file(GLOB fichiers LIST_DIRECTORIES false ${BUNDLE}/ostrel.exe ${BUNDLE}/*.dll)
+file(COPY ${fichiers} DESTINATION ${SORTIE})
+file(COPY ${BUNDLE}/ggml DESTINATION ${SORTIE} FILES_MATCHING PATTERN "*.dll")
+foreach(dossier IN ITEMS RACINE PYTHON)
+  if(${dossier})
+    if(NOT IS_DIRECTORY ${${dossier}})
+      message(FATAL_ERROR "OSTREL_WINDOWS_${dossier} : ${${dossier}} n'est pas un dossier")
+    endif()
+    string(TOLOWER ${dossier} nom)
+    file(MAKE_DIRECTORY ${SORTIE}/${nom})
+    file(COPY ${${dossier}}/ DESTINATION ${SORTIE}/${nom} PATTERN __pycache__ EXCLUDE)
+  endif()
+endforeach()
+
+set(lignes "!macro OSTREL_RETIRER_CONTENU\n")
+file(GLOB entrees RELATIVE ${SORTIE} LIST_DIRECTORIES true ${SORTIE}/*)
+foreach(entree IN LISTS entrees)
+  if(IS_DIRECTORY ${SORTIE}/${entree})
+    string(APPEND lignes "  RMDir /r \"$INSTDIR\\${entree}\"\n")
+  else()
+    string(APPEND lignes "  Delete \"$INSTDIR\\${entree}\"\n")
+  endif()
+endforeach()
+string(APPEND lignes "!macroend\n")
+file(WRITE ${MACRO} ${lignes})

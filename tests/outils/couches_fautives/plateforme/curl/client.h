@@ -1,0 +1,2 @@
+#pragma once
+#include "plateforme/linux/gtk.h"

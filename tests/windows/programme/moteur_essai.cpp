@@ -1,0 +1,162 @@
+#include "moteur_essai.h"
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <stdexcept>
+
+#include "plateforme/windows/texte_windows.h"
+#include "plateforme/windows/ui_windows.h"
+#include "sortie_essai.h"
+
+namespace ostrel::essais_windows {
+
+using plateforme_windows::en_utf16;
+
+class FenetreEssai final : public plateforme::Fenetre {
+ public:
+  // UI thread.
+  FenetreEssai(MoteurEssai& moteur, const plateforme::ReglagesFenetre& reglages,
+               plateforme_windows::ContexteFenetreWindows contexte)
+      : moteur_(moteur), reglages_(reglages), contexte_(std::move(contexte)) {
+    constexpr wchar_t CLASSE[] = L"ostrel.essai.fenetre";
+    WNDCLASSEXW classe{};
+    classe.cbSize = sizeof classe;
+    classe.lpfnWndProc = &FenetreEssai::procedure;
+    classe.hInstance = GetModuleHandleW(nullptr);
+    classe.lpszClassName = CLASSE;
+    classe.hIcon = contexte_.icone;
+    RegisterClassExW(&classe);  // fails harmlessly once registered
+    HWND fenetre = CreateWindowExW(0, CLASSE, en_utf16(reglages_.titre).c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, reglages_.largeur, reglages_.hauteur, nullptr, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+    if (!fenetre)
+      throw std::runtime_error("Fenêtre d'essai impossible : " + plateforme_windows::message_systeme(GetLastError()));
+    SetWindowLongPtrW(fenetre, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    fenetre_.reset(fenetre);
+    noter({{"requete", "creee"}, {"titre", reglages_.titre}, {"visible", reglages_.visible}});
+    if (reglages_.visible) ShowWindow(fenetre, SW_SHOWNORMAL);
+    charger_ici(reglages_.adresse_initiale);
+  }
+
+  ~FenetreEssai() override { moteur_.retirer(this); }
+
+  const std::string& etiquette() const override { return reglages_.etiquette; }
+  void desminimiser() override { fenetre("desminimiser", SW_RESTORE); }
+  void afficher() override { fenetre("afficher", SW_SHOW); }
+  void cacher() override { fenetre("cacher", SW_HIDE); }
+  void donner_focus() override {
+    contexte_.ui.executer([this] {
+      noter({{"requete", "focus"}});
+      SetForegroundWindow(fenetre_.get());
+    });
+  }
+  void charger(const std::string& adresse) override {
+    contexte_.ui.executer([this, adresse] { charger_ici(adresse); });
+  }
+  void executer_script(const std::string& script) override {
+    contexte_.ui.executer([this, script] { noter({{"requete", "script"}, {"script", script}}); });
+  }
+  std::optional<std::string> adresse() const override {
+    const std::lock_guard garde(verrou_);
+    return adresse_;
+  }
+
+  HWND poignee() const { return fenetre_.get(); }
+  plateforme_windows::FilUi& ui() { return contexte_.ui; }
+  plateforme::ReponseAppel appeler(const plateforme::AppelPage& appel) { return contexte_.sur_appel(appel); }
+
+ private:
+  void noter(nlohmann::json requete) {
+    requete["fenetre"] = reglages_.etiquette;
+    ecrire_sortie(requete);
+  }
+
+  void fenetre(const char* requete, int commande) {
+    contexte_.ui.executer([this, requete, commande] {
+      noter({{"requete", requete}});
+      ShowWindow(fenetre_.get(), commande);
+    });
+  }
+
+  // As a web engine does: the navigation rule is asked about each address of the main frame.
+  void charger_ici(const std::string& adresse) {
+    if (reglages_.autoriser_navigation && !reglages_.autoriser_navigation(adresse)) {
+      noter({{"requete", "refusee"}, {"adresse", adresse}});
+      return;
+    }
+    {
+      const std::lock_guard garde(verrou_);
+      adresse_ = adresse;
+    }
+    noter({{"requete", "charger"}, {"adresse", adresse}});
+  }
+
+  static LRESULT CALLBACK procedure(HWND fenetre, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto* soi = plateforme_windows::objet_de<FenetreEssai>(fenetre);
+    if (soi && message == WM_CLOSE) {
+      const bool fermee = !soi->contexte_.sur_fermeture || soi->contexte_.sur_fermeture(*soi);
+      soi->noter({{"requete", "fermeture"}, {"fermee", fermee}});
+      if (fermee) soi->fenetre_.reset();
+      return 0;
+    }
+    return DefWindowProcW(fenetre, message, wparam, lparam);
+  }
+
+  MoteurEssai& moteur_;
+  plateforme::ReglagesFenetre reglages_;
+  plateforme_windows::ContexteFenetreWindows contexte_;
+  mutable std::mutex verrou_;
+  std::optional<std::string> adresse_;
+  plateforme_windows::Fenetre fenetre_;
+};
+
+std::unique_ptr<plateforme::Fenetre> MoteurEssai::creer(const plateforme::ReglagesFenetre& reglages,
+                                                         plateforme_windows::ContexteFenetreWindows contexte) {
+  auto fenetre = std::make_unique<FenetreEssai>(*this, reglages, std::move(contexte));
+  const std::lock_guard garde(verrou_);
+  fenetres_.push_back(fenetre.get());
+  return fenetre;
+}
+
+std::string MoteurEssai::nom_pont_invocation() const { return "__ostrelEssai"; }
+
+FenetreEssai* MoteurEssai::trouver(std::string_view etiquette) {
+  const auto trouvee = std::find_if(fenetres_.begin(), fenetres_.end(),
+                                    [&](FenetreEssai* fenetre) { return fenetre->etiquette() == etiquette; });
+  return trouvee == fenetres_.end() ? nullptr : *trouvee;
+}
+
+void MoteurEssai::retirer(FenetreEssai* fenetre) {
+  const std::lock_guard garde(verrou_);
+  std::erase(fenetres_, fenetre);
+}
+
+bool MoteurEssai::fermer(std::string_view etiquette) {
+  const std::lock_guard garde(verrou_);
+  FenetreEssai* fenetre = trouver(etiquette);
+  return fenetre && PostMessageW(fenetre->poignee(), WM_CLOSE, 0, 0);
+}
+
+std::optional<plateforme::ReponseAppel> MoteurEssai::appeler(std::string_view etiquette,
+                                                             plateforme::AppelPage appel) {
+  auto reponse = std::make_shared<std::promise<plateforme::ReponseAppel>>();
+  auto attendue = reponse->get_future();
+  {
+    const std::lock_guard garde(verrou_);
+    FenetreEssai* fenetre = trouver(etiquette);
+    if (!fenetre) return std::nullopt;
+    const std::string origine = std::string(plateforme_windows::SCHEMA_RESSOURCES) + "://" +
+                                std::string(plateforme_windows::HOTE_RESSOURCES);
+    const auto adresse = fenetre->adresse();
+    if (!adresse || !adresse->starts_with(origine + "/")) return std::nullopt;
+    appel.etiquette_fenetre = fenetre->etiquette();
+    appel.origine = origine;
+    appel.page_integree = true;
+    fenetre->ui().executer([fenetre, appel, reponse] { reponse->set_value(fenetre->appeler(appel)); });
+  }
+  if (attendue.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return std::nullopt;
+  return attendue.get();
+}
+
+}  // namespace ostrel::essais_windows

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plateforme/windows/moteur_fenetres.h"
+
+namespace ostrel::essais_windows {
+
+class FenetreEssai;
+
+// The window engine of the whole-program tests: plain Win32 windows without a web engine. Each
+// window writes what the shell asks of it on the program's standard output (sortie_essai.h):
+// {"fenetre":label,"requete":…} with "charger" (an address the navigation rule let through, the
+// first one included), "refusee" (one it turned away), "script", "afficher", "cacher",
+// "desminimiser", "focus", "fermeture" (the close button, "fermee": whether the shell let it
+// close). Its address is the last one loaded, as a web engine reports it.
+class MoteurEssai final : public plateforme_windows::MoteurFenetres {
+ public:
+  std::unique_ptr<plateforme::Fenetre> creer(const plateforme::ReglagesFenetre& reglages,
+                                              plateforme_windows::ContexteFenetreWindows contexte) override;
+  std::string nom_pont_invocation() const override;
+
+  // Any thread, as a user or a page would. False: no window has this label.
+  bool fermer(std::string_view etiquette);
+  // A call of the built-in page through the invoke bridge, answered on the UI thread; nothing
+  // when the window does not show that page, or without an answer in time.
+  std::optional<plateforme::ReponseAppel> appeler(std::string_view etiquette, plateforme::AppelPage appel);
+
+ private:
+  friend class FenetreEssai;
+  FenetreEssai* trouver(std::string_view etiquette);
+  void retirer(FenetreEssai* fenetre);
+
+  std::mutex verrou_;
+  std::vector<FenetreEssai*> fenetres_;
+};
+
+}  // namespace ostrel::essais_windows

@@ -1,0 +1,92 @@
+// The single instance: a later launch (tests/windows/aide_essais.cpp) hands its arguments to this
+// process, the running instance, then exits; the exit request without status from the system.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <thread>
+
+#include "outils_essais.h"
+#include "plateforme/windows/demande_arret_windows.h"
+#include "plateforme/windows/instance_unique_windows.h"
+#include "plateforme/windows/ligne_commande_windows.h"
+#include "plateforme/windows/possession_windows.h"
+
+namespace ostrel::essais_windows {
+namespace {
+
+using namespace plateforme_windows;
+
+// Starts the helper with `arguments` and dispatches this thread's messages until it ends: its
+// exit code, or nothing past the bound.
+std::optional<DWORD> lancer_aide(const std::vector<std::string>& arguments) {
+  std::wstring ligne = ligne_commande(programme_aide().native(), arguments);
+  STARTUPINFOW demarrage{};
+  demarrage.cb = sizeof demarrage;
+  PROCESS_INFORMATION informations{};
+  if (!CreateProcessW(nullptr, ligne.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &demarrage,
+                      &informations))
+    return std::nullopt;
+  const Poignee processus(informations.hProcess), fil(informations.hThread);
+  if (!pomper_jusqu_a([&] { return WaitForSingleObject(processus.get(), 0) == WAIT_OBJECT_0; })) return std::nullopt;
+  DWORD code = 0;
+  GetExitCodeProcess(processus.get(), &code);
+  return code;
+}
+
+TEST(InstanceUnique, UnSecondLancementTransmetSesArgumentsALaPremiere) {
+  InstanceUnique premiere("app.zorvane.ostrel.essai-instance");
+  ASSERT_TRUE(premiere.premiere());
+  std::vector<std::vector<std::string>> lancements;
+  ASSERT_TRUE(premiere.ecouter([&](const std::vector<std::string>& arguments) { lancements.push_back(arguments); }));
+
+  EXPECT_EQ(lancer_aide({"instance", "app.zorvane.ostrel.essai-instance", "ostrel://ouvrir", "", "été"}), 0u);
+  ASSERT_EQ(lancements.size(), 1u);
+  EXPECT_EQ(lancements[0], (std::vector<std::string>{"ostrel://ouvrir", "", "été"}));
+  // Another identifier is another program: that launch is the first of its own.
+  EXPECT_EQ(lancer_aide({"instance", "app.zorvane.ostrel.essai-autre"}), 3u);
+  EXPECT_EQ(lancements.size(), 1u);
+}
+
+TEST(InstanceUnique, LeMutexLibereLaPlaceEstLibre) {
+  {
+    const InstanceUnique premiere("app.zorvane.ostrel.essai-liberation");
+    EXPECT_TRUE(premiere.premiere());
+    EXPECT_FALSE(InstanceUnique("app.zorvane.ostrel.essai-liberation").premiere());
+  }
+  EXPECT_TRUE(InstanceUnique("app.zorvane.ostrel.essai-liberation").premiere());
+}
+
+TEST(DemandeArretWindows, LaFinDeSessionEtLesDemandesDeFermetureMenentALArret) {
+  FilUi ui;
+  int demandes = 0;
+  // As the real stop does: it ends the loop later, from another thread.
+  DemandeArretWindows demande(ui, [&] {
+    if (++demandes == 2) std::thread([&ui] { ui.quitter(7); }).detach();
+  });
+  EXPECT_EQ(SendMessageW(demande.fenetre(), WM_CLOSE, 0, 0), 0);
+  EXPECT_TRUE(IsWindow(demande.fenetre()));
+  EXPECT_EQ(SendMessageW(demande.fenetre(), WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP), TRUE);
+  // The session ends: the handler lets the stop run until it asks the loop to end.
+  SendMessageW(demande.fenetre(), WM_ENDSESSION, TRUE, 0);
+  EXPECT_EQ(demandes, 2);
+  EXPECT_EQ(ui.boucle(), 7);
+}
+
+TEST(FilUi, LeTravailDesAutresFilsPasseParLaBoucle) {
+  FilUi ui;
+  const DWORD fil_ui = GetCurrentThreadId();
+  std::vector<DWORD> fils;
+  std::thread([&] {
+    ui.executer([&] { fils.push_back(GetCurrentThreadId()); });
+    ui.executer([&] { ui.quitter(3); });
+  }).join();
+  // On the UI thread itself, at once.
+  ui.executer([&] { fils.push_back(GetCurrentThreadId()); });
+  EXPECT_EQ(fils.size(), 1u);
+  EXPECT_EQ(ui.boucle(), 3);
+  EXPECT_EQ(fils, (std::vector<DWORD>{fil_ui, fil_ui}));
+}
+
+}  // namespace
+}  // namespace ostrel::essais_windows
