@@ -37,8 +37,13 @@ def differees(pid: int) -> set[str]:
 
 def test_au_repos_ni_le_micro_ni_https_ne_sont_charges(lancer_ostrel):
     ostrel = lancer_ostrel(automatisation=False)
+
+    def page_peinte() -> bool:
+        ostrel.verifier_vivant()  # a shell that ended says so, with its error output
+        return ostrel.centre_dessine()
+
     # The window may be looked up between its mapping and its title's.
-    harnais.attendre(ostrel.centre_dessine, delai=30, quoi="page peinte", ignorer=(IndexError,))
+    harnais.attendre(page_peinte, delai=30, quoi="page peinte", ignorer=(IndexError,))
     time.sleep(3)  # idle, as the start-up benchmark measures it
     assert differees(ostrel.pid) == set()
     assert ostrel.processus.poll() is None

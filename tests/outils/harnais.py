@@ -400,7 +400,7 @@ class Ostrel:
         pilote = Pilote(port_pilote)
 
         def session_ouverte() -> bool:
-            self._verifier_vivant()
+            self.verifier_vivant()
             pilote.ouvrir_session()
             return True
 
@@ -410,7 +410,7 @@ class Ostrel:
         attendre(lambda: self.js("return document.readyState") == "complete", quoi="première page chargée",
                  ignorer=(ErreurWebDriver,))
 
-    def _verifier_vivant(self) -> None:
+    def verifier_vivant(self) -> None:
         if self.processus.poll() is not None:
             raise AssertionError(f"ostrel s'est terminé (statut {self.processus.returncode}) : {self.erreurs()}")
 
