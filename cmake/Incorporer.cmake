@@ -10,3 +10,13 @@ function(ostrel_incorporer sortie symbole entree)
     COMMENT "Embedding ${symbole}"
     VERBATIM)
 endfunction()
+
+# The built-in shell page (app/ecran/index.html) compressed with Brotli into <output>, as both
+# systems embed it.
+function(ostrel_compresser_page sortie)
+  add_custom_command(
+    OUTPUT ${sortie}
+    COMMAND ${BROTLI_EXE} --best --force --output=${sortie} ${PROJECT_SOURCE_DIR}/app/ecran/index.html
+    DEPENDS ${PROJECT_SOURCE_DIR}/app/ecran/index.html
+    VERBATIM)
+endfunction()

@@ -4,6 +4,7 @@
 #   externe::sodium     libsodium, static
 #   externe::curl       libcurl, static, Schannel (the system's TLS and certificate store), HTTP(S) only
 #   externe::portaudio  PortAudio, static, WASAPI host API only
+#   externe::brotli     Brotli, static, for the built-in page
 # and nlohmann/json from Debian's headers (nlohmann_json::nlohmann_json, as on Linux).
 include(ExternalProject)
 
@@ -12,6 +13,7 @@ include(ExternalProject)
 set(OSTREL_SOURCE_SODIUM libsodium=1.0.18-1+deb12u1)
 set(OSTREL_SOURCE_CURL curl=7.88.1-10+deb12u15)
 set(OSTREL_SOURCE_PORTAUDIO portaudio19=19.6.0-1.2)
+set(OSTREL_SOURCE_BROTLI brotli=1.0.9-2)
 
 set(OSTREL_DEPENDANCES ${CMAKE_BINARY_DIR}/dependances)
 set(OSTREL_INSTALLATION_DEPENDANCES ${OSTREL_DEPENDANCES}/installation)
@@ -38,7 +40,7 @@ set(configure_dep --host=${OSTREL_CIBLE_MINGW} --prefix=<INSTALL_DIR> --enable-s
   --disable-dependency-tracking)
 # One source package built in its own unpacked tree; every step's output goes to a log file of
 # dependances/<nom>/src/<nom>-stamp/, shown when the step fails.
-function(ostrel_autotools nom source)
+function(ostrel_source_debian nom source)
   cmake_parse_arguments(PARSE_ARGV 2 A "" "" "PREPARER;CONFIGURER;CONSTRUIRE;INSTALLER;PRODUITS")
   ExternalProject_Add(${nom}
     PREFIX ${OSTREL_DEPENDANCES}/${nom}
@@ -61,7 +63,7 @@ file(MAKE_DIRECTORY ${OSTREL_INSTALLATION_DEPENDANCES}/include)
 # libsodium: the source package has no configure script. Its autogen.sh would fetch newer
 # config.guess/config.sub from the network; the tree's own do. No stack protector: MinGW's needs
 # libssp in every program.
-ostrel_autotools(dep_sodium ${OSTREL_SOURCE_SODIUM}
+ostrel_source_debian(dep_sodium ${OSTREL_SOURCE_SODIUM}
   PREPARER ${CMAKE_COMMAND} -E env DO_NOT_UPDATE_CONFIG_SCRIPTS=1 ./autogen.sh
   CONFIGURER ${env_dep} ./configure ${configure_dep} --disable-ssp --disable-pie
   CONSTRUIRE ${env_dep} make -C src/libsodium
@@ -74,7 +76,7 @@ set_target_properties(externe::sodium PROPERTIES IMPORTED_LOCATION ${lib}/libsod
 add_dependencies(externe::sodium dep_sodium)
 
 # libcurl: HTTP over Schannel; every other protocol and optional library left out.
-ostrel_autotools(dep_curl ${OSTREL_SOURCE_CURL}
+ostrel_source_debian(dep_curl ${OSTREL_SOURCE_CURL}
   CONFIGURER ${env_dep} ./configure ${configure_dep} --with-schannel --without-openssl --without-zlib --without-brotli
     --without-zstd --without-libpsl --without-libidn2 --without-nghttp2 --without-libssh2
     --without-librtmp --without-ca-bundle --without-ca-path --disable-ftp --disable-file
@@ -99,7 +101,7 @@ foreach(correctif IN LISTS correctifs_portaudio)
   list(APPEND appliquer COMMAND patch -p1 --forward --input=${correctif})
 endforeach()
 list(POP_FRONT appliquer)
-ostrel_autotools(dep_portaudio ${OSTREL_SOURCE_PORTAUDIO}
+ostrel_source_debian(dep_portaudio ${OSTREL_SOURCE_PORTAUDIO}
   PREPARER ${appliquer} COMMAND ${CMAKE_COMMAND} -E rm -rf src/hostapi/wasapi/mingw-include
   CONFIGURER ${env_dep} ./configure ${configure_dep} --with-winapi=wasapi
   CONSTRUIRE ${env_dep} make lib/libportaudio.la
@@ -110,6 +112,19 @@ set_target_properties(externe::portaudio PROPERTIES IMPORTED_LOCATION ${lib}/lib
   INTERFACE_INCLUDE_DIRECTORIES ${OSTREL_INSTALLATION_DEPENDANCES}/include
   INTERFACE_LINK_LIBRARIES "winmm;ole32;uuid")
 add_dependencies(externe::portaudio dep_portaudio)
+
+# Brotli: its plain Makefile's static library (decoder and encoder; the program links the decoder).
+ostrel_source_debian(dep_brotli ${OSTREL_SOURCE_BROTLI}
+  CONFIGURER ${CMAKE_COMMAND} -E true
+  CONSTRUIRE ${env_dep} make lib
+  INSTALLER ${CMAKE_COMMAND} -E make_directory ${lib}
+    COMMAND ${CMAKE_COMMAND} -E copy libbrotli.a ${lib}/libbrotli.a
+    COMMAND ${CMAKE_COMMAND} -E copy_directory c/include/brotli ${OSTREL_INSTALLATION_DEPENDANCES}/include/brotli
+  PRODUITS ${lib}/libbrotli.a)
+add_library(externe::brotli STATIC IMPORTED GLOBAL)
+set_target_properties(externe::brotli PROPERTIES IMPORTED_LOCATION ${lib}/libbrotli.a
+  INTERFACE_INCLUDE_DIRECTORIES ${OSTREL_INSTALLATION_DEPENDANCES}/include)
+add_dependencies(externe::brotli dep_brotli)
 
 # nlohmann/json is headers only: Debian's, copied apart so that the build machine's /usr/include
 # never comes before MinGW-w64's own headers.

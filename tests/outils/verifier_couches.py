@@ -26,7 +26,7 @@ COUCHES = [
 PLATEFORMES = {"linux", "windows"}
 # Implementations on a portable library, shared by the platforms: platform code that every
 # platform's folder may include, and that includes no platform's own folder.
-PARTAGEES = {"curl", "portaudio"}
+PARTAGEES = {"brotli", "curl", "portaudio"}
 RACINE = "main.cpp"
 INCLUSION = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 CONDITION_PLATEFORME = re.compile(r"^\s*#\s*(if|ifdef|ifndef|elif)\b.*\b(_WIN32|_WIN64|__linux__|__APPLE__|_MSC_VER|__MINGW\w*)\b")

@@ -11,6 +11,7 @@
 
 #include "commun/configuration.h"
 #include "plateforme/windows/possession_windows.h"
+#include "plateforme/windows/ressources_programme.h"
 #include "plateforme/windows/ressources_windows.h"
 #include "plateforme/windows/texte_windows.h"
 
@@ -129,11 +130,13 @@ TEST_F(RessourcesProgramme, LeManifesteDemandeLesControlesCommuns6LeDpiParEcranE
     EXPECT_NE(manifeste.find(attendu), std::string::npos) << attendu;
 }
 
-TEST_F(RessourcesProgramme, LaPageIntegreeEstCelleDuDepot) {
+TEST_F(RessourcesProgramme, LaPageIntegreeEstCelleDuDepotCompresseeAvecBrotli) {
   std::ifstream source(OSTREL_PAGE_ECRAN_SOURCE, std::ios::binary);
   ASSERT_TRUE(source);
   const std::string attendue{std::istreambuf_iterator<char>(source), {}};
-  EXPECT_EQ(ressource(RT_RCDATA, MAKEINTRESOURCEW(OSTREL_ID_PAGE_ECRAN)), attendue);
+  const auto compressee = ressource(RT_RCDATA, MAKEINTRESOURCEW(OSTREL_ID_PAGE_ECRAN));
+  EXPECT_LT(compressee.size(), attendue.size() / 2);
+  EXPECT_EQ(page_ecran_integree(), attendue);
 }
 
 // This test program carries the same resources: the manifest's settings hold in it. (Wine 8 gives

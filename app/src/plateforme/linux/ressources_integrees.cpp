@@ -1,10 +1,12 @@
 #include "plateforme/linux/ressources_integrees.h"
 
-#include <brotli/decode.h>
 #include <gtk/gtk.h>
 
 #include <cstddef>
 #include <initializer_list>
+#include <string_view>
+
+#include "plateforme/brotli/page_brotli.h"
 
 extern const unsigned char ostrel_page_ecran_br[];
 extern const std::size_t ostrel_page_ecran_br_taille;
@@ -14,22 +16,8 @@ extern const std::size_t ostrel_icone_256_png_taille;
 namespace ostrel::plateforme_linux {
 
 std::optional<std::string> page_ecran() {
-  BrotliDecoderState* etat = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
-  if (!etat) return std::nullopt;
-  std::string page;
-  std::size_t disponible_entree = ostrel_page_ecran_br_taille;
-  const std::uint8_t* entree = ostrel_page_ecran_br;
-  BrotliDecoderResult resultat = BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT;
-  while (resultat == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) {
-    std::uint8_t bloc[16384];
-    std::size_t disponible_sortie = sizeof bloc;
-    std::uint8_t* sortie = bloc;
-    resultat = BrotliDecoderDecompressStream(etat, &disponible_entree, &entree, &disponible_sortie, &sortie, nullptr);
-    page.append(reinterpret_cast<const char*>(bloc), sizeof bloc - disponible_sortie);
-  }
-  BrotliDecoderDestroyInstance(etat);
-  if (resultat != BROTLI_DECODER_RESULT_SUCCESS) return std::nullopt;
-  return page;
+  return plateforme_commune::decompresser_brotli(
+      std::string_view(reinterpret_cast<const char*>(ostrel_page_ecran_br), ostrel_page_ecran_br_taille));
 }
 
 void installer_icone_par_defaut() {

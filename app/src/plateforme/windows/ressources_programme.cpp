@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <string_view>
+
+#include "plateforme/brotli/page_brotli.h"
 #include "plateforme/windows/ressources_windows.h"
 
 namespace ostrel::plateforme_windows {
@@ -21,7 +24,8 @@ std::optional<std::string> page_ecran_integree() {
   HGLOBAL chargee = trouvee ? LoadResource(programme, trouvee) : nullptr;
   const void* contenu = chargee ? LockResource(chargee) : nullptr;
   if (!contenu) return std::nullopt;
-  return std::string(static_cast<const char*>(contenu), SizeofResource(programme, trouvee));
+  return plateforme_commune::decompresser_brotli(
+      std::string_view(static_cast<const char*>(contenu), SizeofResource(programme, trouvee)));
 }
 
 Icone icone_programme() {
