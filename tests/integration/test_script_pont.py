@@ -49,7 +49,7 @@ def port():
 
 
 def script_pont(port):
-    return subprocess.run([str(OUTIL), str(port), NOM_PONT], check=True, capture_output=True, text=True,
+    return subprocess.run([str(OUTIL), str(port)], check=True, capture_output=True, text=True,
                           timeout=30).stdout
 
 

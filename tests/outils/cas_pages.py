@@ -8,8 +8,8 @@ import pathlib
 import urllib.parse
 
 CONSTRUCTION = pathlib.Path(os.environ.get("OSTREL_BUILD", pathlib.Path(__file__).resolve().parents[2] / "build"))
-# The built-in page, which both systems embed.
-PAGE_ECRAN = pathlib.Path(__file__).resolve().parents[2] / "app" / "ecran" / "index.html"
+# app/ecran/index.html with the invoke bridge's name written in, as both systems embed it.
+PAGE_ECRAN = CONSTRUCTION / "ecran" / "index.html"
 
 INITIAL = {
     "titre": "Ouverture de l'application",

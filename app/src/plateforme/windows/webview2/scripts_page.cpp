@@ -5,7 +5,7 @@
 
 namespace ostrel::plateforme_windows {
 
-HRESULT inscrire_scripts(ICoreWebView2* vue, const std::string& script_principal, std::string_view nom_pont) {
+HRESULT inscrire_scripts(ICoreWebView2* vue, const std::string& script_principal) {
   // The engine calls back with the script's identifier, which nothing here removes.
   const auto ajouter = [vue](const std::string& script) {
     return vue->AddScriptToExecuteOnDocumentCreated(
@@ -15,7 +15,7 @@ HRESULT inscrire_scripts(ICoreWebView2* vue, const std::string& script_principal
             .Get());
   };
   // Scripts run in the order they were added: the main frame's script finds the bridge.
-  for (const auto& script : scripts_documents(script_principal, nom_pont))
+  for (const auto& script : scripts_documents(script_principal))
     if (const HRESULT resultat = ajouter(script); FAILED(resultat)) return resultat;
   return S_OK;
 }

@@ -1,5 +1,6 @@
 #include "plateforme/windows/webview2/textes_scripts.h"
 
+#include "commun/configuration.h"
 #include "plateforme/windows/webview2/protocole_canal.h"
 
 namespace ostrel::plateforme_windows {
@@ -11,8 +12,8 @@ std::string script_cadre_principal(const std::string& script) {
 
 // The channel is taken once, so a page that replaces window.chrome later changes nothing. Each
 // call waits for the answer that carries its number; a refusal rejects with its text.
-std::string script_cadres(std::string_view nom_pont) {
-  const std::string nom(nom_pont);
+std::string script_cadres() {
+  const std::string nom(configuration::NOM_PONT_INVOCATION);
   return std::string(R"JS((function () {
   const canal = window.chrome && window.chrome.webview;
   if (!canal || window[")JS") + nom + R"JS("]) return;
@@ -55,8 +56,8 @@ std::string script_cadres(std::string_view nom_pont) {
 
 }  // namespace
 
-std::vector<std::string> scripts_documents(const std::string& script_principal, std::string_view nom_pont) {
-  std::vector<std::string> scripts{script_cadres(nom_pont)};
+std::vector<std::string> scripts_documents(const std::string& script_principal) {
+  std::vector<std::string> scripts{script_cadres()};
   if (!script_principal.empty()) scripts.push_back(script_cadre_principal(script_principal));
   return scripts;
 }
