@@ -84,6 +84,7 @@ TABLEAU = """<!doctype html><meta charset="utf-8"><title>Tableau</title>
 <a id="self" target="_self" href="/quatre">quatre</a>
 <a id="sans_cible" href="/cinq">cinq</a>
 <a id="sans_href" target="_blank">rien</a>
+<a id="arretee" target="_blank" href="/six" onclick="event.stopPropagation()">six</a>
 """.encode()
 
 # (element clicked, the bridge takes the click over, address then loaded in the window)
@@ -94,13 +95,16 @@ CLICS = [
     ("self", False, None),
     ("sans_cible", False, None),
     ("sans_href", False, None),
+    # The page's own handler stops the click on the link: the bridge, in the capture phase, saw it first.
+    ("arretee", True, "/six"),
 ]
 
-# A listener after the bridge's: it sees whether the bridge took the click, then cancels the link's
-# own action so that only the bridge's navigation can happen. Its result: that, as a JSON text.
+# A listener of the capture phase after the bridge's: it sees whether the bridge took the click,
+# then cancels the link's own action so that only the bridge's navigation can happen. Its result:
+# that, as a JSON text.
 CLIQUER = """(() => {{
   let vu = null;
-  document.addEventListener("click", (e) => {{ vu = e.defaultPrevented; e.preventDefault(); }});
+  document.addEventListener("click", (e) => {{ vu = e.defaultPrevented; e.preventDefault(); }}, true);
   document.getElementById("{element}").click();
   return JSON.stringify(vu);
 }})()"""
