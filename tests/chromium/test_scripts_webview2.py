@@ -1,6 +1,7 @@
 """The Windows program's page side in Chromium, the engine WebView2 is made of: the scripts every
-document of its webview gets, printed from the program's own sources (tests/outils/scripts_webview2.cpp),
-and the built-in page as the build writes it, with a stand-in for WebView2's channel."""
+document of its webview gets, printed from the program's own sources
+(tests/outils/scripts_webview2.cpp), and the built-in page as the build writes it, with a stand-in
+for WebView2's channel, on pages of a loopback server."""
 
 import json
 import pathlib
@@ -105,12 +106,13 @@ def test_parametre_m(vue, serveur, requete, attendu):
 
 def appeler(commande, arguments, rang):
     """A statement that starts a call, whose outcome goes to window.issues[rang]."""
-    return (f"window.{NOM_PONT}.invoke({json.dumps(commande)}, {arguments}).then((v) => window.issues[{rang}] = {{ resolu: v }},"
-            f" (e) => window.issues[{rang}] = {{ rejete: String(e) }});")
+    return (f"window.{NOM_PONT}.invoke({json.dumps(commande)}, {arguments}).then("
+            f"(v) => window.issues[{rang}] = {{ resolu: v }}, (e) => window.issues[{rang}] = {{ rejete: String(e) }});")
 
 
 def issues(vue):
     return vue.evaluer("JSON.stringify(window.issues)")
+
 
 # (what the host posts back, after messages that are not this call's answer; the call's outcome)
 ISSUES = [

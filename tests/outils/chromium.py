@@ -17,7 +17,8 @@ from harnais import Pilote, attendre, port_libre, terminer
 CHROMIUM = "/usr/lib/chromium/chromium"
 DRAPEAUX = [
     "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE localhost, EXCLUDE 127.0.0.1",
+    "--disable-component-update", "--disable-sync",
+    "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE localhost, EXCLUDE 127.0.0.1",
 ]
 
 
@@ -32,15 +33,18 @@ class Chromium:
         self._pilote = subprocess.Popen(["chromedriver", f"--port={port}"], stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         self.pilote = Pilote(port)
-        attendre(lambda: self.pilote.requete("GET", "/status", delai=5)["ready"], delai=30,
-                 quoi="chromedriver prêt", ignorer=(OSError,))
+        self._scripts: list[str] = []
         arguments = [*DRAPEAUX, f"--user-data-dir={self._profil.name}"]
         if os.geteuid() == 0:  # Chromium's sandbox refuses root
             arguments.append("--no-sandbox")
-        options = {"binary": CHROMIUM, "args": arguments}
-        self.pilote.session = self.pilote.requete(
-            "POST", "/session", {"capabilities": {"alwaysMatch": {"goog:chromeOptions": options}}}, delai=60)["sessionId"]
-        self._scripts: list[str] = []
+        capacites = {"capabilities": {"alwaysMatch": {"goog:chromeOptions": {"binary": CHROMIUM, "args": arguments}}}}
+        try:
+            attendre(lambda: self.pilote.requete("GET", "/status", delai=5)["ready"], delai=30,
+                     quoi="chromedriver prêt", ignorer=(OSError,))
+            self.pilote.session = self.pilote.requete("POST", "/session", capacites, delai=60)["sessionId"]
+        except BaseException:
+            self.fermer()
+            raise
 
     def _devtools(self, commande: str, **parametres: Any) -> Any:
         return self.pilote.requete("POST", self.pilote._s("/goog/cdp/execute"), {"cmd": commande, "params": parametres})
