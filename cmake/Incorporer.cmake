@@ -11,12 +11,16 @@ function(ostrel_incorporer sortie symbole entree)
     VERBATIM)
 endfunction()
 
-# The built-in shell page (app/ecran/index.html) compressed with Brotli into <output>, as both
-# systems embed it.
+# The built-in shell page as both systems embed it: app/ecran/index.html with the invoke bridge's
+# name written in (its only @…@ field), in <build>/ecran/index.html.
+set(OSTREL_PAGE_ECRAN_HTML ${CMAKE_BINARY_DIR}/ecran/index.html)
+configure_file(${PROJECT_SOURCE_DIR}/app/ecran/index.html ${OSTREL_PAGE_ECRAN_HTML} @ONLY)
+
+# That page compressed with Brotli into <output>.
 function(ostrel_compresser_page sortie)
   add_custom_command(
     OUTPUT ${sortie}
-    COMMAND ${BROTLI_EXE} --best --force --output=${sortie} ${PROJECT_SOURCE_DIR}/app/ecran/index.html
-    DEPENDS ${PROJECT_SOURCE_DIR}/app/ecran/index.html
+    COMMAND ${BROTLI_EXE} --best --force --output=${sortie} ${OSTREL_PAGE_ECRAN_HTML}
+    DEPENDS ${OSTREL_PAGE_ECRAN_HTML}
     VERBATIM)
 endfunction()

@@ -18,6 +18,8 @@ paquets=(
   python3-gi gir1.2-webkit2-4.1 gir1.2-atspi-2.0 at-spi2-core
   pulseaudio pulseaudio-utils espeak-ng sox openssl minisign
   dpkg-dev file desktop-file-utils appstream
+  # The Windows program's page scripts run in headless Chromium, the engine WebView2 is made of.
+  chromium chromium-driver
   # The Windows build (make test-windows): MinGW-w64 with POSIX threads, the dependencies'
   # source packages built with autotools, GoogleTest's sources, Wine to run the tests, NSIS.
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64

@@ -4,36 +4,14 @@ Run under tests/session-graphique.sh (display + session bus)."""
 
 import json
 import pathlib
-import urllib.parse
+import sys
 
 import pytest
 from vue_web import Gtk, Vue
 
-PAGE = pathlib.Path(__file__).resolve().parents[2] / "app" / "ecran" / "index.html"
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "outils"))
 
-INITIAL = {
-    "titre": "Ouverture de l'application",
-    "detail": "Démarrage du tableau de bord…",
-    "note": "",
-    "note_vue": False,
-    "roue_vue": True,
-    "bouton_vu": False,
-    "elements": 5,
-}
-ERREUR = "Le tableau de bord ne s'affiche pas"
-ARRET = "Fermeture de l'application"
-DIFFICILE = 'dit "non" \\ a\nb & c + d é…<b>gras</b>'
-
-# What the screen shows, read as the user sees it (computed display, not attributes).
-LIRE_ETAT = """JSON.stringify((() => {
-  const el = (id) => document.getElementById(id);
-  const vu = (e) => getComputedStyle(e).display !== "none";
-  return {
-    titre: el("titre").textContent, detail: el("detail").textContent, note: el("note").textContent,
-    note_vue: vu(el("note")), roue_vue: vu(el("roue")), bouton_vu: vu(el("reessayer")),
-    elements: document.querySelectorAll(".boite *").length,
-  };
-})())"""
+from cas_pages import INITIAL, LIRE_ETAT, MESSAGES, PAGE_ECRAN, PARAMETRES, REQUETE_ERREUR  # noqa: E402
 
 
 @pytest.fixture(scope="module")
@@ -43,16 +21,12 @@ def vue():
     v.fermer()
 
 
-def ecran(**changes):
-    return {**INITIAL, **changes}
-
-
 def etat(vue):
     return vue.evaluer(LIRE_ETAT)
 
 
 def charger(vue, requete=""):
-    vue.charger(PAGE.as_uri() + ("?" + requete if requete else ""))
+    vue.charger(PAGE_ECRAN.as_uri() + ("?" + requete if requete else ""))
 
 
 def test_etat_initial(vue):
@@ -65,20 +39,6 @@ def test_etat_initial(vue):
     assert boite == ["status", "polite"]
 
 
-MESSAGES = [
-    ({"ecran": "erreur", "texte": "Panne", "note": None},
-     ecran(titre=ERREUR, detail="Panne", roue_vue=False, bouton_vu=True)),
-    ({"ecran": "arret", "texte": "Au revoir", "note": "Encore un instant"},
-     ecran(titre=ARRET, detail="Au revoir", note="Encore un instant", note_vue=True)),
-    ({"ecran": "attente", "texte": "", "note": ""}, ecran(detail="")),
-    ({"ecran": "Erreur", "texte": "x"}, ecran(detail="x")),
-    ({"ecran": "inconnu", "note": "n"}, ecran(detail="", note="n", note_vue=True)),
-    ({}, ecran(detail="")),
-    ({"ecran": "erreur", "texte": DIFFICILE, "note": DIFFICILE},
-     ecran(titre=ERREUR, detail=DIFFICILE, note=DIFFICILE, note_vue=True, roue_vue=False, bouton_vu=True)),
-]
-
-
 @pytest.mark.parametrize("message, attendu", MESSAGES)
 def test_window_montrer(vue, message, attendu):
     charger(vue)
@@ -86,27 +46,6 @@ def test_window_montrer(vue, message, attendu):
     vue.evaluer('window.montrer({ecran: "erreur", texte: "avant", note: "avant"}); "null"')
     vue.evaluer(f"window.montrer({json.dumps(message)}); \"null\"")
     assert etat(vue) == attendu
-
-
-# The parameter "m" as the shell writes it (compact JSON, form-encoded).
-def parametre(valeur):
-    return urllib.parse.urlencode({"m": valeur})
-
-
-PARAMETRES = [
-    (parametre(json.dumps({"ecran": "erreur", "note": None, "texte": DIFFICILE}, ensure_ascii=False,
-                          separators=(",", ":"))),
-     ecran(titre=ERREUR, detail=DIFFICILE, roue_vue=False, bouton_vu=True)),
-    # Exactly what the shell's own encoder produces for this message (see test_ecran.cpp).
-    ("m=%7B%22ecran%22%3A%22arret%22%2C%22note%22%3A%22a+%26+b%22%2C%22texte%22%3A%22Fermeture%E2%80%A6%22%7D",
-     ecran(titre=ARRET, detail="Fermeture…", note="a & b", note_vue=True)),
-    (parametre("{pas du json"), INITIAL),
-    (parametre("null"), INITIAL),
-    ("m=", INITIAL),
-    (parametre("5"), ecran(detail="")),
-    (parametre('"erreur"'), ecran(detail="")),
-    ("autre=1", INITIAL),
-]
 
 
 @pytest.mark.parametrize("requete, attendu", PARAMETRES)
@@ -127,7 +66,7 @@ PONTS = {
 
 @pytest.mark.parametrize("pont", PONTS)
 def test_reessayer_revient_a_l_attente_aussitot(vue, pont):
-    charger(vue, parametre(json.dumps({"ecran": "erreur", "note": "détail", "texte": "Panne"})))
+    charger(vue, REQUETE_ERREUR)
     assert etat(vue)["bouton_vu"]
     vue.evaluer("window.appels = [];" + PONTS[pont] + '"null"')
     vue.evaluer('document.getElementById("reessayer").click(); "null"')

@@ -6,23 +6,19 @@ import http.server
 import os
 import pathlib
 import subprocess
+import sys
 import threading
 
 import pytest
 from vue_web import Vue
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "outils"))
+
+from cas_pages import CLICS, CLIQUER, OUVERTURES, TABLEAU, adresse_attendue  # noqa: E402
+
 OUTIL = pathlib.Path(os.environ.get("OSTREL_BUILD", pathlib.Path(__file__).resolve().parents[2] / "build")) \
     / "tests" / "script_pont"
 NOM_PONT = "__OSTREL_IPC__"
-
-TABLEAU = """<!doctype html><meta charset="utf-8"><title>Tableau</title>
-<a id="blank_local" target="_blank" href="/deux">deux</a>
-<a id="blank_dehors" target="_blank" href="https://exemple.test/emploi">dehors</a>
-<a id="nouvelle" target="nouvelle" href="/trois"><span id="dedans">trois</span></a>
-<a id="self" target="_self" href="/quatre">quatre</a>
-<a id="sans_cible" href="/cinq">cinq</a>
-<a id="sans_href" target="_blank">rien</a>
-""".encode()
 
 # An invoke bridge that records its calls and rejects them, as a refused command would be.
 PONT = NOM_PONT.join(["window.", " = { appels: [], invoke(c, a) { this.appels.push([c, a]); "
@@ -53,7 +49,7 @@ def port():
 
 
 def script_pont(port):
-    return subprocess.run([str(OUTIL), str(port), NOM_PONT], check=True, capture_output=True, text=True,
+    return subprocess.run([str(OUTIL), str(port)], check=True, capture_output=True, text=True,
                           timeout=30).stdout
 
 
@@ -110,41 +106,17 @@ def test_post_message_transmet_la_valeur_telle_quelle(vue_tableau):
     }
 
 
-# (element clicked, the bridge takes the click over, address then loaded in the window)
-CLICS = [
-    ("blank_local", True, "/deux"),
-    ("blank_dehors", True, "https://exemple.test/emploi"),
-    ("dedans", True, "/trois"),
-    ("self", False, None),
-    ("sans_cible", False, None),
-    ("sans_href", False, None),
-]
-
-
 @pytest.mark.parametrize("element, repris, adresse", CLICS)
 def test_liens_a_cible_gardes_dans_la_fenetre(port, vue_tableau, element, repris, adresse):
-    # A listener after the bridge's: it sees whether the bridge took the click, then cancels
-    # the link's own action so that only the bridge's navigation can happen.
-    empeche = vue_tableau.evaluer(f"""(() => {{
-      let vu = null;
-      document.addEventListener("click", (e) => {{ vu = e.defaultPrevented; e.preventDefault(); }});
-      document.getElementById("{element}").click();
-      return JSON.stringify(vu);
-    }})()""")
-    assert empeche == repris
+    assert vue_tableau.evaluer(CLIQUER.format(element=element)) == repris
     if adresse:
-        attendue = adresse if "://" in adresse else f"http://localhost:{port}{adresse}"
-        assert vue_tableau.attendre_navigation() == attendue
+        assert vue_tableau.attendre_navigation() == adresse_attendue(port, adresse)
 
 
-@pytest.mark.parametrize("argument, adresse", [
-    ('"/deux?x=1"', "/deux?x=1"),
-    ('"https://exemple.test/offre"', "https://exemple.test/offre"),
-])
+@pytest.mark.parametrize("argument, adresse", OUVERTURES)
 def test_window_open_charge_dans_la_meme_fenetre(port, vue_tableau, argument, adresse):
     assert vue_tableau.evaluer(f"JSON.stringify(window.open({argument}))") is None
-    attendue = adresse if "://" in adresse else f"http://localhost:{port}{adresse}"
-    assert vue_tableau.attendre_navigation() == attendue
+    assert vue_tableau.attendre_navigation() == adresse_attendue(port, adresse)
 
 
 def test_window_open_sans_adresse_ou_invalide(vue_tableau):

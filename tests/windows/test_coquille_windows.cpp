@@ -50,7 +50,6 @@ class MoteurEssai final : public MoteurFenetres {
     contextes.push_back(std::move(contexte));
     return std::make_unique<FenetreEssai>(reglages.etiquette);
   }
-  std::string nom_pont_invocation() const override { return "__pontEssai"; }
 
   std::optional<std::string> refus;
   std::vector<ContexteFenetreWindows> contextes;
@@ -244,7 +243,6 @@ TEST_F(CoquilleWindowsEssai, LesRessourcesSontServiesSousUneOrigineQuiNeResoutJa
   EXPECT_EQ(coquille.adresse_ressource("/index.html"), "https://ostrel.invalid/index.html");
   EXPECT_EQ(coquille.adresse_ressource("/index.html", "m=%7B%22ecran%22%7D"),
             "https://ostrel.invalid/index.html?m=%7B%22ecran%22%7D");
-  EXPECT_EQ(coquille.nom_pont_invocation(), "__pontEssai");
 }
 
 // A scheme of the tests' own, removed with the holder.

@@ -130,8 +130,8 @@ TEST_F(RessourcesProgramme, LeManifesteDemandeLesControlesCommuns6LeDpiParEcranE
     EXPECT_NE(manifeste.find(attendu), std::string::npos) << attendu;
 }
 
-TEST_F(RessourcesProgramme, LaPageIntegreeEstCelleDuDepotCompresseeAvecBrotli) {
-  std::ifstream source(OSTREL_PAGE_ECRAN_SOURCE, std::ios::binary);
+TEST_F(RessourcesProgramme, LaPageIntegreeEstCelleDeLaConstructionCompresseeAvecBrotli) {
+  std::ifstream source(OSTREL_PAGE_ECRAN_HTML, std::ios::binary);
   ASSERT_TRUE(source);
   const std::string attendue{std::istreambuf_iterator<char>(source), {}};
   const auto compressee = ressource(RT_RCDATA, MAKEINTRESOURCEW(OSTREL_ID_PAGE_ECRAN));

@@ -63,7 +63,7 @@ plateforme::ReglagesFenetre reglages_principale(Application& app, std::uint16_t 
   reglages.largeur_min = configuration::LARGEUR_MIN_FENETRE;
   reglages.hauteur_min = configuration::HAUTEUR_MIN_FENETRE;
   reglages.visible = !cache;
-  reglages.script_initialisation = script_pont(port, app.coquille.nom_pont_invocation());
+  reglages.script_initialisation = script_pont(port);
   reglages.adresse_initiale = app.coquille.adresse_ressource(configuration::PAGE_ECRAN);
   reglages.autoriser_navigation = [&app, port, origine = app.coquille.origine_ressources()](
                                       const std::string& adresse) {

@@ -13,6 +13,9 @@ inline constexpr std::string_view VERSION = reglages_construction::VERSION;
 inline constexpr char IDENTIFIANT[] = "app.zorvane.ostrel";
 inline constexpr char DESCRIPTION[] = "Ostrel, recherche d'emploi";
 inline constexpr char NOM_PROGRAMME[] = "ostrel";
+// Global name of the page-side invoke bridge object, whose invoke(commande, arguments) returns a
+// promise of the command's answer; the built-in page is built with it too.
+inline constexpr std::string_view NOM_PONT_INVOCATION = reglages_construction::NOM_PONT_INVOCATION;
 
 // URL schemes that open or raise the program.
 inline constexpr std::array<std::string_view, 1> SCHEMAS_LIENS{"ostrel"};

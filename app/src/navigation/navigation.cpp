@@ -35,9 +35,9 @@ void confier_nouvelle_fenetre(const std::string& adresse, plateforme::Ouvreur& o
   if (se_confie_au_systeme(adresse)) ouvreur.ouvrir_adresse(adresse);
 }
 
-std::string script_pont(std::uint16_t port, std::string_view nom_pont_invocation) {
+std::string script_pont(std::uint16_t port) {
   const std::string port_js = nlohmann::json(std::to_string(port)).dump();
-  const std::string nom_js = nlohmann::json(std::string(nom_pont_invocation)).dump();
+  const std::string nom_js = nlohmann::json(std::string(configuration::NOM_PONT_INVOCATION)).dump();
   return "(function () {\n"
          "  if (location.hostname !== \"localhost\" || location.port !== " + port_js + ") return;\n"
          "  {\n"

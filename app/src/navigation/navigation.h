@@ -31,7 +31,7 @@ void confier_nouvelle_fenetre(const std::string& adresse, plateforme::Ouvreur& o
 
 // The script run at the start of every main-frame document: on dashboard pages served on
 // `port`, defines window.ostrel.dictee.postMessage over the invoke bridge found under
-// window[nom_pont_invocation], and keeps links and pop-ups in the one window.
-std::string script_pont(std::uint16_t port, std::string_view nom_pont_invocation);
+// window[configuration::NOM_PONT_INVOCATION], and keeps links and pop-ups in the one window.
+std::string script_pont(std::uint16_t port);
 
 }  // namespace ostrel

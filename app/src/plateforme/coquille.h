@@ -65,9 +65,6 @@ class Coquille {
   virtual OrigineRessources origine_ressources() const = 0;
   // Address of a built-in asset, e.g. adresse_ressource("/index.html", "m=...").
   virtual std::string adresse_ressource(std::string_view chemin, std::string_view requete = {}) const = 0;
-  // Global name under which every page finds the invoke bridge object, whose
-  // invoke(commande, arguments) returns a promise of the command's answer.
-  virtual std::string nom_pont_invocation() const = 0;
 };
 
 // Deep links: URL schemes registered for the current user that start or raise the program.

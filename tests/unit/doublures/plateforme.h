@@ -63,7 +63,6 @@ class FausseCoquille : public plateforme::Coquille {
     if (!requete.empty()) adresse += "?" + std::string(requete);
     return adresse;
   }
-  std::string nom_pont_invocation() const override { return "__OSTREL_IPC__"; }
 
   bool avec_fenetre = true;
   FausseFenetre principale{configuration::ETIQUETTE_PRINCIPALE};

@@ -119,8 +119,6 @@ std::unique_ptr<plateforme::Fenetre> MoteurEssai::creer(const plateforme::Reglag
   return fenetre;
 }
 
-std::string MoteurEssai::nom_pont_invocation() const { return "__ostrelEssai"; }
-
 FenetreEssai* MoteurEssai::trouver(std::string_view etiquette) {
   const auto trouvee = std::find_if(fenetres_.begin(), fenetres_.end(),
                                     [&](FenetreEssai* fenetre) { return fenetre->etiquette() == etiquette; });

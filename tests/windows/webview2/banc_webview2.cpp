@@ -54,7 +54,7 @@ BancVue::BancVue(std::function<bool(plateforme::EvenementTelechargement&)> gerer
       .dialogues = dialogues,
       .dossier_donnees = {},
   };
-  auto resultat = plateforme_windows::VueWebView2::brancher(vue, environnement, reglages, contexte, "__ostrelInvocation");
+  auto resultat = plateforme_windows::VueWebView2::brancher(vue, environnement, reglages, contexte);
   if (!resultat) throw std::runtime_error(resultat.texte());
   branchee = std::move(resultat.valeur());
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "banc_webview2.h"
+#include "commun/configuration.h"
 #include "outils_essais.h"
 #include "plateforme/windows/texte_windows.h"
 
@@ -99,7 +100,7 @@ TEST(webview2Scripts, LePontDuTableauNeTourneQueDansLeCadrePrincipal) {
   ASSERT_EQ(banc.vue->scripts.size(), 2u);
   // First, for every frame: the invoke bridge and the boxes, which the bridge script needs.
   const auto cadres = en_utf8(banc.vue->scripts[0]);
-  EXPECT_NE(cadres.find("\"__ostrelInvocation\""), std::string::npos);
+  EXPECT_NE(cadres.find("\"" + std::string(configuration::NOM_PONT_INVOCATION) + "\""), std::string::npos);
   EXPECT_NE(cadres.find("window.alert ="), std::string::npos);
   EXPECT_NE(cadres.find("window.confirm ="), std::string::npos);
   EXPECT_EQ(cadres.find("window.__pont"), std::string::npos);

@@ -160,6 +160,4 @@ std::string CoquilleGtk::adresse_ressource(std::string_view chemin, std::string_
   return RessourcesPage::adresse(chemin, requete);
 }
 
-std::string CoquilleGtk::nom_pont_invocation() const { return PontAppels::nom(); }
-
 }  // namespace ostrel::plateforme_linux

@@ -2,13 +2,13 @@
 
 #include <webkit2/webkit2.h>
 
+#include "commun/configuration.h"
 #include "plateforme/linux/requete_schema.h"
 
 namespace ostrel::plateforme_linux {
 namespace {
 
 constexpr const char* SCHEMA_APPELS = "ostrel-ipc";
-constexpr const char* NOM_PONT = "__OSTREL_IPC__";
 constexpr gsize TAILLE_MAX_APPEL = 16 * 1024 * 1024;
 
 std::string lire_corps(WebKitURISchemeRequest* requete) {
@@ -42,11 +42,10 @@ void PontAppels::traiter_avec(std::function<plateforme::ReponseAppel(const plate
   gestionnaire_ = std::move(gestionnaire);
 }
 
-std::string PontAppels::nom() { return NOM_PONT; }
-
 std::string PontAppels::script() {
+  const std::string nom(configuration::NOM_PONT_INVOCATION);
   return std::string(R"JS((function () {
-  if (window.)JS") + NOM_PONT + R"JS() return;
+  if (window.)JS") + nom + R"JS() return;
   const point = ')JS" + SCHEMA_APPELS + R"JS(://commande/';
   const pont = Object.freeze({
     invoke(commande, args) {
@@ -59,7 +58,7 @@ std::string PontAppels::script() {
       }));
     },
   });
-  Object.defineProperty(window, ')JS" + NOM_PONT + R"JS(', { value: pont });
+  Object.defineProperty(window, ')JS" + nom + R"JS(', { value: pont });
 })();)JS";
 }
 

@@ -11,8 +11,9 @@ typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;
 
 namespace ostrel::plateforme_linux {
 
-// The invoke bridge: pages call commands through `window.__OSTREL_IPC__.invoke`, which POSTs
-// to the "ostrel-ipc" scheme; the request's Origin header names the calling frame.
+// The invoke bridge: pages call commands through the `invoke` of the global object named
+// configuration::NOM_PONT_INVOCATION, which POSTs to the "ostrel-ipc" scheme; the request's Origin
+// header names the calling frame.
 class PontAppels {
  public:
   struct Reglages {
@@ -31,7 +32,6 @@ class PontAppels {
 
   // The page-side script that defines the bridge.
   static std::string script();
-  static std::string nom();
 
  private:
   void servir(WebKitURISchemeRequest* requete) const;

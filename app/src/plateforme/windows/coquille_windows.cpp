@@ -91,6 +91,4 @@ std::string CoquilleWindows::adresse_ressource(std::string_view chemin, std::str
   return adresse;
 }
 
-std::string CoquilleWindows::nom_pont_invocation() const { return moyens_.moteur.nom_pont_invocation(); }
-
 }  // namespace ostrel::plateforme_windows

@@ -52,7 +52,6 @@ class CoquilleWindows final : public plateforme::Coquille {
   void quitter(int statut) override;
   plateforme::OrigineRessources origine_ressources() const override;
   std::string adresse_ressource(std::string_view chemin, std::string_view requete = {}) const override;
-  std::string nom_pont_invocation() const override;
 
  private:
   int executer_premiere(InstanceUnique& instance);

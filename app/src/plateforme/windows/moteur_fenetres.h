@@ -56,8 +56,6 @@ class MoteurFenetres {
   // engine's runtime is not installed).
   virtual std::unique_ptr<plateforme::Fenetre> creer(const plateforme::ReglagesFenetre& reglages,
                                                       ContexteFenetreWindows contexte) = 0;
-  // Global name of the page-side invoke bridge object that this engine's pages get.
-  virtual std::string nom_pont_invocation() const = 0;
 };
 
 }  // namespace ostrel::plateforme_windows

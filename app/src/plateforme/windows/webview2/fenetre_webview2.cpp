@@ -79,7 +79,7 @@ HWND creer_fenetre_principale(const std::string& titre, WNDPROC procedure) {
 }  // namespace
 
 FenetreWebView2::FenetreWebView2(const plateforme::ReglagesFenetre& reglages, ContexteFenetreWindows contexte,
-                                 const ChargeurWebView2& chargeur, std::string_view nom_pont)
+                                 const ChargeurWebView2& chargeur)
     : etiquette_(reglages.etiquette),
       contexte_(std::move(contexte)),
       largeur_min_(reglages.largeur_min),
@@ -113,7 +113,7 @@ FenetreWebView2::FenetreWebView2(const plateforme::ReglagesFenetre& reglages, Co
   ComPtr<ICoreWebView2> vue;
   if (const HRESULT resultat = controleur_->get_CoreWebView2(&vue); FAILED(resultat) || !vue)
     throw std::runtime_error("Vue WebView2 impossible : " + raison_environnement(FAILED(resultat) ? resultat : E_FAIL));
-  auto branchee = VueWebView2::brancher(vue, env, reglages, contexte_, nom_pont);
+  auto branchee = VueWebView2::brancher(vue, env, reglages, contexte_);
   if (!branchee) throw std::runtime_error(branchee.texte());
   vue_ = std::move(branchee.valeur());
   ajuster_vue();

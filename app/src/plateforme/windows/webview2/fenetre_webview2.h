@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "plateforme/fenetre.h"
 #include "plateforme/windows/moteur_fenetres.h"
@@ -20,7 +19,7 @@ class FenetreWebView2 final : public plateforme::Fenetre {
   // UI thread: waits, dispatching messages, until the engine is ready, within a bound. Throws
   // std::runtime_error with the reason.
   FenetreWebView2(const plateforme::ReglagesFenetre& reglages, ContexteFenetreWindows contexte,
-                  const ChargeurWebView2& chargeur, std::string_view nom_pont);
+                  const ChargeurWebView2& chargeur);
   ~FenetreWebView2() override;
   FenetreWebView2(const FenetreWebView2&) = delete;
   FenetreWebView2& operator=(const FenetreWebView2&) = delete;

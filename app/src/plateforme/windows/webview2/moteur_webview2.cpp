@@ -13,9 +13,7 @@ MoteurWebView2::~MoteurWebView2() = default;
 std::unique_ptr<plateforme::Fenetre> MoteurWebView2::creer(const plateforme::ReglagesFenetre& reglages,
                                                            ContexteFenetreWindows contexte) {
   if (!chargeur_) chargeur_ = std::make_unique<ChargeurWebView2>(dossier_programme_);
-  return std::make_unique<FenetreWebView2>(reglages, std::move(contexte), *chargeur_, nom_pont_invocation());
+  return std::make_unique<FenetreWebView2>(reglages, std::move(contexte), *chargeur_);
 }
-
-std::string MoteurWebView2::nom_pont_invocation() const { return "__ostrelInvocation"; }
 
 }  // namespace ostrel::plateforme_windows

@@ -17,7 +17,6 @@ class MoteurWebView2 final : public MoteurFenetres {
   ~MoteurWebView2() override;
   std::unique_ptr<plateforme::Fenetre> creer(const plateforme::ReglagesFenetre& reglages,
                                               ContexteFenetreWindows contexte) override;
-  std::string nom_pont_invocation() const override;
 
  private:
   std::filesystem::path dossier_programme_;

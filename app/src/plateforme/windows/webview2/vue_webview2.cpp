@@ -43,8 +43,7 @@ VueWebView2::VueWebView2(ComPtr<ICoreWebView2> vue) : vue_(std::move(vue)), etat
 Resultat<std::unique_ptr<VueWebView2>> VueWebView2::brancher(ComPtr<ICoreWebView2> vue,
                                                              ComPtr<ICoreWebView2Environment> environnement,
                                                              const plateforme::ReglagesFenetre& reglages,
-                                                             const ContexteFenetreWindows& contexte,
-                                                             std::string_view nom_pont) {
+                                                             const ContexteFenetreWindows& contexte) {
   std::unique_ptr<VueWebView2> branchee(new VueWebView2(vue));
   const auto vue4 = interroger<ICoreWebView2_4>(vue.Get(), IID_ICoreWebView2_4);
   if (!vue4) return Echec{"WebView2 trop ancien : les cadres et les téléchargements ne peuvent être suivis"};
@@ -81,7 +80,7 @@ Resultat<std::unique_ptr<VueWebView2>> VueWebView2::brancher(ComPtr<ICoreWebView
       });
 
   const std::pair<const char*, HRESULT> etapes[] = {
-      {"scripts", inscrire_scripts(vue.Get(), reglages.script_initialisation, nom_pont)},
+      {"scripts", inscrire_scripts(vue.Get(), reglages.script_initialisation)},
       {"pages intégrées", servir_ressources(vue.Get(), environnement.Get(), contexte.ressources)},
       {"navigation", decider_navigations(vue.Get(), reglages.autoriser_navigation, reglages.nouvelle_fenetre)},
       {"adresse", vue->add_SourceChanged(source.Get(), &jeton)},

@@ -4,7 +4,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "commun/resultat.h"
@@ -23,8 +22,7 @@ class VueWebView2 {
   static Resultat<std::unique_ptr<VueWebView2>> brancher(ComPtr<ICoreWebView2> vue,
                                                          ComPtr<ICoreWebView2Environment> environnement,
                                                          const plateforme::ReglagesFenetre& reglages,
-                                                         const ContexteFenetreWindows& contexte,
-                                                         std::string_view nom_pont);
+                                                         const ContexteFenetreWindows& contexte);
 
   void charger(const std::string& adresse);
   // While a document loads, kept until it has loaded, so that it reaches the new document's
