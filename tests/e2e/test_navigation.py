@@ -119,17 +119,17 @@ NAVIGATIONS_DE_PAGE = {
 @pytest.mark.parametrize("cible", ["about:srcdoc", "about:foo"])
 @pytest.mark.parametrize("depuis", NAVIGATIONS_DE_PAGE)
 def test_les_adresses_about_autres_que_blank_sont_refusees_en_silence(tableau, serveur, profil, cible, depuis):
-    # Loaded by the engine itself, with no request; twice, the second time to the address the
-    # first refusal was about.
-    for fois in (1, 2):
+    # Loaded by the engine itself, with no request. Twice in a row: the second time, the address
+    # is the one the first refusal was about.
+    for _ in range(2):
         tableau.js_async(NAVIGATIONS_DE_PAGE[depuis], cible)
-        # Decisions are taken in order: once the next address has reached the system, the refused
-        # one has been decided too. A link, which nothing pending can cancel: stopping the refused
-        # load also drops a navigation the page has only scheduled.
-        tableau.js_async(NAVIGATIONS_DE_PAGE["lien"], SENTINELLE)
-        attendre(lambda: len(profil.ouvertures()) == fois, quoi="sentinelle remise au système")
-        assert profil.ouvertures() == [SENTINELLE] * fois
-        reste_sur_depart(tableau, serveur)
+    # Decisions are taken in order: once the next address has reached the system, the refused ones
+    # have been decided too. A link, which nothing pending can cancel: stopping a refused load also
+    # drops a navigation that the page has only scheduled.
+    tableau.js_async(NAVIGATIONS_DE_PAGE["lien"], SENTINELLE)
+    attendre(lambda: profil.ouvertures(), quoi="sentinelle remise au système")
+    assert profil.ouvertures() == [SENTINELLE]
+    reste_sur_depart(tableau, serveur)
 
 
 @pytest.mark.parametrize("adresse, pont", [(ADRESSE_ECRAN, False), ("/depart", True)])

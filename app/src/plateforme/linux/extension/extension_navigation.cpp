@@ -57,7 +57,8 @@ gboolean avant_envoi(WebKitWebPage* page, WebKitURIRequest* requete, WebKitURIRe
 // the old one: an about: address is refused there, the old page kept. Stopping leaves the page's
 // address at the refused one, and WebKit reports no change to the same address again: the
 // history entry is replaced by itself (same state, same address) to set it back. Stopping also
-// ends the loads of the kept page that are under way, as the user's Stop would.
+// ends the kept page's loads under way and drops a navigation it has only scheduled, as the
+// user's Stop would.
 void adresse_changee(WebKitWebPage* page, GParamSpec*, gpointer donnees) {
   const auto& regle = *static_cast<const Regle*>(donnees);
   const char* adresse = webkit_web_page_get_uri(page);
