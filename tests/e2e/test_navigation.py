@@ -108,6 +108,30 @@ def test_les_autres_schemas_sont_refuses_en_silence(tableau, serveur, profil, ci
     reste_sur_depart(tableau, serveur)
 
 
+# The script ends after the page has asked for the decision: a navigation set by a script is
+# started at the page's next turn, a link's at once.
+NAVIGATIONS_DE_PAGE = {
+    "script": "location.href = arguments[0]; setTimeout(arguments[1])",
+    "lien": "const a = document.createElement('a'); a.href = arguments[0]; a.click(); arguments[1]()",
+}
+
+
+@pytest.mark.parametrize("cible", ["about:srcdoc", "about:foo"])
+@pytest.mark.parametrize("depuis", NAVIGATIONS_DE_PAGE)
+def test_les_adresses_about_autres_que_blank_sont_refusees_en_silence(tableau, serveur, profil, cible, depuis):
+    # Loaded by the engine itself, with no request. Twice in a row: the second time, the address
+    # is the one the first refusal was about.
+    for _ in range(2):
+        tableau.js_async(NAVIGATIONS_DE_PAGE[depuis], cible)
+    # Decisions are taken in order: once the next address has reached the system, the refused ones
+    # have been decided too. A link, which nothing pending can cancel: stopping a refused load also
+    # drops a navigation that the page has only scheduled.
+    tableau.js_async(NAVIGATIONS_DE_PAGE["lien"], SENTINELLE)
+    attendre(lambda: profil.ouvertures(), quoi="sentinelle remise au système")
+    assert profil.ouvertures() == [SENTINELLE]
+    reste_sur_depart(tableau, serveur)
+
+
 @pytest.mark.parametrize("adresse, pont", [(ADRESSE_ECRAN, False), ("/depart", True)])
 def test_le_pont_n_existe_que_sur_le_tableau(tableau, serveur, adresse, pont):
     tableau.aller(adresse if adresse.startswith("ostrel-app:") else serveur.adresse(adresse))

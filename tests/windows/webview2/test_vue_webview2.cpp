@@ -41,6 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CasNavigation{L"https://ostrel.invalid/index.html?m=%7B%7D", true, ""},
                     CasNavigation{L"http://LOCALHOST:8775/offres", true, ""},
                     CasNavigation{L"about:blank", true, ""},
+                    // Loaded with no request: the main frame's navigation is decided all the same.
+                    CasNavigation{L"about:srcdoc", false, ""},
+                    CasNavigation{L"about:foo", false, ""},
                     CasNavigation{L"http://localhost:8776/", false, "http://localhost:8776/"},
                     CasNavigation{L"https://example.org/a", false, "https://example.org/a"},
                     CasNavigation{L"mailto:rh@example.org", false, "mailto:rh@example.org"},

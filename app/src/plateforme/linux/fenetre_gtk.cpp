@@ -128,8 +128,8 @@ void FenetreGtk::connecter_signaux() {
           return TRUE;
         }
         // This signal cannot tell the main frame from a frame: the rule is applied to the main
-        // frame's requests by the web process extension, whose refusals come back as load
-        // failures of the refusal scheme. Frames load as the engine allows.
+        // frame's navigations by the web process extension; its refusals of requests come back
+        // as load failures of the refusal scheme. Frames load as the engine allows.
         webkit_policy_decision_use(decision);
         return TRUE;
       }),

@@ -1,15 +1,18 @@
 // Web process extension of the window: the navigation rule applied to the main frame's own
-// requests, before any leaves the machine; the shell's scripts run in the page (scripts_page.h). WebKit asks the shell about every navigation alike,
-// frames included; only here, as each request is about to be sent, can the main frame's be told
-// from a frame's. Frames load as the engine allows.
+// requests, before any leaves the machine, and to its about: addresses, which the engine loads
+// with no request; the shell's scripts run in the page (scripts_page.h). WebKit asks the shell
+// about every navigation alike, frames included; only here can the main frame's be told from a
+// frame's. Frames load as the engine allows.
 #include <webkit2/webkit-web-extension.h>
 
 #include <cstdint>
 #include <string>
 
 #include "navigation/decision.h"
+#include "navigation/url.h"
 #include "plateforme/linux/extension/protocole_extension.h"
 #include "plateforme/linux/extension/scripts_page.h"
+#include "plateforme/linux/possession_glib.h"
 
 namespace {
 
@@ -19,6 +22,8 @@ using plateforme_linux::SCHEMA_REFUS;
 struct Regle {
   std::uint16_t port = 0;
   plateforme::OrigineRessources ressources;
+  // The extension's own scripts run apart from the page's, which cannot replace what they call.
+  plateforme_linux::ObjetG<WebKitScriptWorld> monde{webkit_script_world_new_with_name("ostrel-navigation")};
 };
 
 // The request of a navigation of the main frame: WebKit sets the page's address when the main
@@ -48,6 +53,29 @@ gboolean avant_envoi(WebKitWebPage* page, WebKitURIRequest* requete, WebKitURIRe
   return FALSE;
 }
 
+// The page's address changes as its main frame starts loading, before the new document replaces
+// the old one: an about: address is refused there, the old page kept. Stopping leaves the page's
+// address at the refused one, and WebKit reports no change to the same address again: the
+// history entry is replaced by itself (same state, same address) to set it back. Stopping also
+// ends the kept page's loads under way and drops a navigation it has only scheduled, as the
+// user's Stop would.
+void adresse_changee(WebKitWebPage* page, GParamSpec*, gpointer donnees) {
+  const auto& regle = *static_cast<const Regle*>(donnees);
+  const char* adresse = webkit_web_page_get_uri(page);
+  const auto url = adresse ? analyser_url(adresse) : std::nullopt;
+  if (!url || url->schema != "about" ||
+      decider_navigation(adresse, regle.port, regle.ressources) == DecisionNavigation::autoriser)
+    return;
+  // Deprecated by WebKitGTK 2.46, with no replacement in this API version.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  WebKitFrame* cadre = webkit_web_page_get_main_frame(page);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  g_autoptr(JSCContext) contexte = webkit_frame_get_js_context_for_script_world(cadre, regle.monde.get());
+  g_autoptr(JSCValue) resultat =
+      jsc_context_evaluate(contexte, "window.stop(); history.replaceState(history.state, '');", -1);
+  jsc_context_clear_exception(contexte);
+}
+
 }  // namespace
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
@@ -64,6 +92,7 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
                          [](gpointer regle) { delete static_cast<Regle*>(regle); });
   g_signal_connect(extension, "page-created", G_CALLBACK(+[](WebKitWebExtension*, WebKitWebPage* page, gpointer regle) {
                      g_signal_connect(page, "send-request", G_CALLBACK(avant_envoi), regle);
+                     g_signal_connect(page, "notify::uri", G_CALLBACK(adresse_changee), regle);
                      plateforme_linux::executer_scripts_recus(page);
                    }),
                    regle);
