@@ -1,8 +1,8 @@
 """A loopback HTTPS server for tests and benchmarks (Python standard library + the `openssl` command).
 
 At start it makes, in a temporary folder, a certificate authority and a certificate for
-"localhost" (subjectAltName DNS:localhost, IP:127.0.0.1, IP:::1) signed by it, or for another
-name given as `nom` (a server whose certificate names another host). Clients trust it
+"localhost" (subjectAltName DNS:localhost, IP:127.0.0.1, IP:::1) signed by it; with `nom`, that
+name replaces localhost's (a server whose certificate names another host). Clients trust it
 through the CA file `serveur.autorite` (curl and the shell's client read the environment variable
 CURL_CA_BUNDLE: `serveur.env()` gives it); a client that is not told about it must refuse the
 server. It listens on 127.0.0.1 and, when available, ::1 (curl tries both for "localhost"), on a
