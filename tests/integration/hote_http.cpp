@@ -1,7 +1,10 @@
 // Runs one GET through the real libcurl client, as the platform makes it, for
 // tests/integration/test_client_http.py (and its Windows build under Wine).
 //
-//   hote_http ADRESSE [--entete "Nom: valeur"]... [--inactivite SECONDES] [--tampon OCTETS]
+//   hote_http ADRESSE [--entete "Nom: valeur"]... [--inactivite SECONDES] [--tampon OCTETS] [--attendre]
+//
+// --attendre: the client once made waits for a line on the standard input before it sends the
+// request, as a program that has been running for a while.
 //
 // Prints one JSON line: {"erreur": text} when the request fails, else {"statut", "octets",
 // "lectures" (reads that returned bytes), "sha256" (of the body read), "erreur_lecture" (null
@@ -33,13 +36,20 @@ std::string hex(const unsigned char* octets, std::size_t n) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::cerr << "usage: hote_http ADRESSE [--entete 'Nom: valeur']... [--inactivite S] [--tampon N]\n";
+    std::cerr << "usage: hote_http ADRESSE [--entete 'Nom: valeur']... [--inactivite S] [--tampon N] [--attendre]\n";
     return 2;
   }
   ostrel::plateforme::RequeteHttp requete{argv[1], {}, std::nullopt};
   std::size_t taille_tampon = 1 << 20;
-  for (int i = 2; i + 1 < argc; i += 2) {
-    const std::string option = argv[i], valeur = argv[i + 1];
+  bool attendre = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--attendre") {
+      attendre = true;
+      continue;
+    }
+    if (i + 1 == argc) break;
+    const std::string valeur = argv[++i];
     if (option == "--entete") {
       const auto deux_points = valeur.find(':');
       requete.entetes.emplace_back(valeur.substr(0, deux_points), valeur.substr(deux_points + 2));
@@ -52,6 +62,10 @@ int main(int argc, char** argv) {
   std::vector<std::uint8_t> tampon(taille_tampon, 0);
 
   auto client = ostrel::essais::client_http_plateforme();
+  if (attendre) {
+    std::string ligne;
+    std::getline(std::cin, ligne);
+  }
   auto envoi = client.envoyer(requete);
   if (!envoi) {
     std::cout << nlohmann::json{{"erreur", envoi.texte()}}.dump() << std::endl;

@@ -11,16 +11,19 @@ from harnais import attendre, terminer
 
 class MicroVirtuel:
     """A user-mode PulseAudio whose default source is a virtual microphone: what `jouer` plays into
-    its uplink sink is what the microphone hears; silence otherwise."""
+    its uplink sink is what the microphone hears; silence otherwise. `canaux`: the channel count
+    of its format."""
 
-    def __init__(self, dossier: Path):
+    def __init__(self, dossier: Path, canaux: int = 2):
         dossier.mkdir()
+        self.canaux = canaux
         self.prise = dossier / "native"
         script = dossier / "micro.pa"
         script.write_text(
             f"load-module module-native-protocol-unix auth-anonymous=1 socket={self.prise}\n"
-            "load-module module-null-source source_name=horloge\n"
-            "load-module module-virtual-source source_name=micro master=horloge uplink_sink=micro_entree\n"
+            f"load-module module-null-source source_name=horloge channels={canaux}\n"
+            "load-module module-virtual-source source_name=micro master=horloge uplink_sink=micro_entree"
+            f" channels={canaux}\n"
             "set-default-source micro\n", encoding="utf-8")
         env = {**os.environ, "HOME": str(dossier), "XDG_RUNTIME_DIR": str(dossier)}
         self._journal = open(dossier / "pulseaudio.log", "wb")

@@ -1,7 +1,8 @@
 """A loopback HTTPS server for tests and benchmarks (Python standard library + the `openssl` command).
 
 At start it makes, in a temporary folder, a certificate authority and a certificate for
-"localhost" (subjectAltName DNS:localhost, IP:127.0.0.1, IP:::1) signed by it. Clients trust it
+"localhost" (subjectAltName DNS:localhost, IP:127.0.0.1, IP:::1) signed by it; with `nom`, that
+name replaces localhost's (a server whose certificate names another host). Clients trust it
 through the CA file `serveur.autorite` (curl and the shell's client read the environment variable
 CURL_CA_BUNDLE: `serveur.env()` gives it); a client that is not told about it must refuse the
 server. It listens on 127.0.0.1 and, when available, ::1 (curl tries both for "localhost"), on a
@@ -82,8 +83,8 @@ class Requete:
     entetes: dict[str, str]
 
 
-def creer_certificats(dossier: Path) -> tuple[Path, Path, Path]:
-    """Makes a CA and a localhost certificate signed by it in `dossier`: (CA, certificate, key)."""
+def creer_certificats(dossier: Path, nom: str = "localhost") -> tuple[Path, Path, Path]:
+    """Makes a CA and a certificate for `nom` signed by it in `dossier`: (CA, certificate, key)."""
     autorite, cle_autorite = dossier / "autorite.pem", dossier / "autorite.key"
     certificat, cle = dossier / "localhost.pem", dossier / "localhost.key"
     demande, extensions = dossier / "localhost.csr", dossier / "localhost.ext"
@@ -95,21 +96,21 @@ def creer_certificats(dossier: Path) -> tuple[Path, Path, Path]:
     openssl("req", "-x509", *courbe, "-keyout", str(cle_autorite), "-out", str(autorite), "-days", "2",
             "-subj", "/CN=Ostrel test authority", "-addext", "basicConstraints=critical,CA:TRUE",
             "-addext", "keyUsage=critical,keyCertSign,cRLSign")
-    openssl("req", "-new", *courbe, "-keyout", str(cle), "-out", str(demande), "-subj", "/CN=localhost")
+    openssl("req", "-new", *courbe, "-keyout", str(cle), "-out", str(demande), "-subj", f"/CN={nom}")
     extensions.write_text("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n"
-                          "extendedKeyUsage=serverAuth\nsubjectAltName=DNS:localhost,IP:127.0.0.1,IP:::1\n")
+                          f"extendedKeyUsage=serverAuth\nsubjectAltName=DNS:{nom},IP:127.0.0.1,IP:::1\n")
     openssl("x509", "-req", "-in", str(demande), "-CA", str(autorite), "-CAkey", str(cle_autorite),
             "-CAcreateserial", "-days", "2", "-extfile", str(extensions), "-out", str(certificat))
     return autorite, certificat, cle
 
 
 class ServeurHttps:
-    def __init__(self, port: int = 0, dossier: Path | None = None):
+    def __init__(self, port: int = 0, dossier: Path | None = None, nom: str = "localhost"):
         self.routes: dict[str, Route] = {}
         self.requetes: list[Requete] = []
         self.dossier = Path(dossier) if dossier else None
         self._temporaire = Path(tempfile.mkdtemp(prefix="serveur-https-"))
-        self.autorite, certificat, cle = creer_certificats(self._temporaire)
+        self.autorite, certificat, cle = creer_certificats(self._temporaire, nom)
         self._contexte = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         self._contexte.load_cert_chain(certificat, cle)
         self._liberer = threading.Event()

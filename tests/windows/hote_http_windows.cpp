@@ -1,10 +1,8 @@
 #include <windows.h>
 #include <psapi.h>
 
-#include <stdexcept>
-
 #include "outils/hote_http_plateforme.h"
-#include "plateforme/windows/racines_windows.h"
+#include "plateforme/windows/certificat_serveur_windows.h"
 
 namespace ostrel::essais {
 
@@ -15,11 +13,9 @@ long long pic_resident() {
   return static_cast<long long>(compteurs.PeakWorkingSetSize);
 }
 
-// The roots of the system's store, which curl checks the chain against.
+// The server's certificate checked by the system's chain engine, as the program does.
 plateforme_commune::ClientHttpCurl client_http_plateforme() {
-  auto racines = plateforme_windows::racines_systeme();
-  if (!racines) throw std::runtime_error(racines.texte());
-  return plateforme_commune::ClientHttpCurl(std::move(racines.valeur()));
+  return plateforme_commune::ClientHttpCurl(plateforme_windows::verifier_certificat_serveur);
 }
 
 }  // namespace ostrel::essais

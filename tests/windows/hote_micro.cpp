@@ -1,10 +1,12 @@
-// Captures from the default input device through the real PortAudio facility
-// (plateforme/portaudio/), for tests/windows/test_micro_windows.py.
+// Captures from the default input device through the program's microphone facility
+// (plateforme/windows/micro_windows.h: PortAudio's WASAPI host), for
+// tests/windows/test_micro_windows.py.
 //
 //   hote_micro SECONDES
 // Once the capture runs, prints one JSON line {"peripherique": PortAudio's name of the default
-// input device, "canaux", "taux"}; after SECONDES, one more {"echantillons": samples received,
-// "crete": largest absolute sample (full scale 1), "erreurs": [the stream's errors]}.
+// input device, "canaux": the channels its stream was opened with, "taux"}; after SECONDES, one
+// more {"echantillons": samples received, "crete": largest absolute sample (full scale 1),
+// "erreurs": [the stream's errors]}.
 #include <portaudio.h>
 
 #include <algorithm>
@@ -18,7 +20,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "plateforme/portaudio/micro_portaudio.h"
+#include "plateforme/windows/micro_windows.h"
 
 namespace {
 
@@ -32,6 +34,13 @@ std::string nom_entree_par_defaut() {
   Pa_Terminate();
   return nom;
 }
+
+// The settings pages are not what is tested here.
+class OuvreurInerte final : public plateforme::Ouvreur {
+ public:
+  void ouvrir_adresse(const std::string&) override {}
+  void reveler_fichier(const std::filesystem::path&) override {}
+};
 
 struct Bilan {
   std::mutex verrou;
@@ -48,7 +57,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string nom = nom_entree_par_defaut();
-  auto peripherique = plateforme_commune::peripherique_portaudio();
+  OuvreurInerte ouvreur;
+  plateforme_windows::MicroWindows micro(ouvreur);
+  auto peripherique = micro.peripherique_defaut();
   if (!peripherique) {
     std::cout << nlohmann::json{{"erreur", "aucun périphérique d'entrée"}}.dump() << std::endl;
     return 1;

@@ -4,7 +4,9 @@ from the virtual microphone of the Linux dictation tests (tests/outils/micro_vir
 Under Wine, WASAPI's endpoints are PulseAudio's sources (Wine's PulseAudio driver, reaching the
 test's server through PULSE_SERVER); on Windows they are the system's audio devices. Wine's default
 capture endpoint is one named "PulseAudio" that follows PulseAudio's default source, the virtual
-microphone here: only the tone played into that microphone tells it is the device captured."""
+microphone here: only the tone played into that microphone tells it is the device captured. The
+endpoint's format has the source's channel count, in which the stream must be opened: Windows'
+shared mode refuses any other (but mono on a stereo endpoint), where Wine's converts."""
 
 import json
 import os
@@ -26,8 +28,8 @@ DUREE = 4  # seconds of capture; the tone lasts 1 s
 
 
 @pytest.fixture
-def micro(tmp_path):
-    micro = MicroVirtuel(tmp_path / "pulse")
+def micro(request, tmp_path):
+    micro = MicroVirtuel(tmp_path / "pulse", canaux=request.param)
     yield micro
     micro.arreter()
 
@@ -38,7 +40,9 @@ def ligne(processus: subprocess.Popen, delai: float = 60) -> dict:
     return json.loads(processus.stdout.readline())
 
 
-@pytest.mark.parametrize("joue", [True, False], ids=["son", "silence"])
+# A microphone array's endpoint has a format of 4 channels or more.
+@pytest.mark.parametrize("micro, joue", [(2, True), (2, False), (4, True)], indirect=["micro"],
+                         ids=["son", "silence", "4-canaux"])
 def test_capture_du_micro_par_defaut(micro, tmp_path, joue):
     son = tmp_path / "la.wav"
     subprocess.run(["sox", "-n", "-r", "48000", "-c", "1", str(son), "synth", "1", "sine", "440", "vol", "0.5"],
@@ -48,6 +52,7 @@ def test_capture_du_micro_par_defaut(micro, tmp_path, joue):
     try:
         ouverture = ligne(hote)
         assert ouverture.get("peripherique") == "PulseAudio", ouverture  # Wine's default endpoint
+        assert ouverture["canaux"] == micro.canaux  # the endpoint's own format
         if joue:
             micro.jouer(son)
         bilan = ligne(hote)

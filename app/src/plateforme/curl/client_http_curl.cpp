@@ -39,6 +39,19 @@ Resultat<void> adresse_acceptee(const std::string& adresse) {
   return acceptee;
 }
 
+// The host name of an address curl accepted, as it connects to it.
+std::string hote(const char* adresse) {
+  std::string nom;
+  CURLU* url = curl_url();
+  char* partie = nullptr;
+  if (url && curl_url_set(url, CURLUPART_URL, adresse, 0) == CURLUE_OK &&
+      curl_url_get(url, CURLUPART_HOST, &partie, 0) == CURLUE_OK)
+    nom = partie;
+  curl_free(partie);
+  curl_url_cleanup(url);
+  return nom;
+}
+
 // One GET on its own multi handle. curl runs only inside `demarrer` and `lire`: between
 // reads nothing is received, so the socket's flow control holds the rest of the body back.
 class Transfert final : public plateforme::ReponseHttp {
@@ -51,7 +64,7 @@ class Transfert final : public plateforme::ReponseHttp {
   }
 
   // Until the final response's headers arrived.
-  Resultat<void> demarrer(const plateforme::RequeteHttp& requete, const std::string& autorites);
+  Resultat<void> demarrer(const plateforme::RequeteHttp& requete, const VerificationServeur& verification);
 
   long statut() const override { return statut_; }
 
@@ -125,6 +138,23 @@ class Transfert final : public plateforme::ReponseHttp {
     return total;
   }
 
+  // After each connection's TLS handshake (a redirect's too), before its request is sent: a
+  // refusal ends the transfer with the system's reason.
+  static int avant_requete(void* moi, char*, char*, int, int) {
+    auto& t = *static_cast<Transfert*>(moi);
+    curl_tlssessioninfo* session = nullptr;
+    char* adresse = nullptr;
+    std::string raison;
+    if (curl_easy_getinfo(t.facile_, CURLINFO_TLS_SSL_PTR, &session) == CURLE_OK && session &&
+        curl_easy_getinfo(t.facile_, CURLINFO_EFFECTIVE_URL, &adresse) == CURLE_OK && adresse) {
+      const auto verifiee = t.verification_(session->internals, hote(adresse));
+      if (verifiee) return CURL_PREREQFUNC_OK;
+      raison = verifiee.texte();
+    }
+    t.echec_ = Echec{texte_curl(curl_easy_strerror(CURLE_PEER_FAILED_VERIFICATION), raison.c_str())};
+    return CURL_PREREQFUNC_ABORT;
+  }
+
   // Spots the end of the final response's header block: not an informational answer, not a
   // redirect that curl is about to follow.
   static std::size_t recevoir_entete(char* donnees, std::size_t taille, std::size_t nombre, void* moi) {
@@ -144,6 +174,7 @@ class Transfert final : public plateforme::ReponseHttp {
 
   CURLM* multi_ = curl_multi_init();
   CURL* facile_ = curl_easy_init();
+  VerificationServeur verification_;
   curl_slist* entetes_ = nullptr;
   char detail_[CURL_ERROR_SIZE] = {};
   long statut_ = 0;
@@ -158,7 +189,7 @@ class Transfert final : public plateforme::ReponseHttp {
   std::optional<Echec> echec_;
 };
 
-Resultat<void> Transfert::demarrer(const plateforme::RequeteHttp& requete, const std::string& autorites) {
+Resultat<void> Transfert::demarrer(const plateforme::RequeteHttp& requete, const VerificationServeur& verification) {
   if (!multi_ || !facile_) return Echec{curl_easy_strerror(CURLE_OUT_OF_MEMORY)};
   for (const auto& [nom, valeur] : requete.entetes) {
     curl_slist* suite = curl_slist_append(entetes_, (nom + ": " + valeur).c_str());
@@ -195,10 +226,10 @@ Resultat<void> Transfert::demarrer(const plateforme::RequeteHttp& requete, const
   regler(CURLOPT_HEADERDATA, this);
   if (const char* fichier = std::getenv("CURL_CA_BUNDLE"); fichier && *fichier) {
     regler(CURLOPT_CAINFO, fichier);
-  } else if (!autorites.empty()) {
-    // curl checks the chain against these itself, whatever the TLS library would do on its own.
-    curl_blob blob{const_cast<char*>(autorites.data()), autorites.size(), CURL_BLOB_COPY};
-    regler(CURLOPT_CAINFO_BLOB, &blob);
+  } else if (verification) {
+    verification_ = verification;
+    regler(CURLOPT_PREREQFUNCTION, &Transfert::avant_requete);
+    regler(CURLOPT_PREREQDATA, this);
   }
   // Schannel also asks for the certificates' revocation status: a CA that publishes none (an
   // enterprise's or a test's) or a status out of reach does not block, a revoked certificate
@@ -217,7 +248,7 @@ Resultat<void> Transfert::demarrer(const plateforme::RequeteHttp& requete, const
 
 }  // namespace
 
-ClientHttpCurl::ClientHttpCurl(std::string autorites) : autorites_(std::move(autorites)) {
+ClientHttpCurl::ClientHttpCurl(VerificationServeur verification) : verification_(std::move(verification)) {
   // Once per process, whichever thread makes the first client.
   [[maybe_unused]] static const CURLcode initialisation = curl_global_init(CURL_GLOBAL_DEFAULT);
 }
@@ -225,7 +256,7 @@ ClientHttpCurl::ClientHttpCurl(std::string autorites) : autorites_(std::move(aut
 Resultat<std::unique_ptr<plateforme::ReponseHttp>> ClientHttpCurl::envoyer(const plateforme::RequeteHttp& requete) {
   if (auto acceptee = adresse_acceptee(requete.adresse); !acceptee) return acceptee.echec();
   auto transfert = std::make_unique<Transfert>();
-  if (auto demarre = transfert->demarrer(requete, autorites_); !demarre) return demarre.echec();
+  if (auto demarre = transfert->demarrer(requete, verification_); !demarre) return demarre.echec();
   return std::unique_ptr<plateforme::ReponseHttp>(std::move(transfert));
 }
 

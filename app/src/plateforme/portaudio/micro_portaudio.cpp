@@ -112,18 +112,18 @@ class FluxPortAudio final : public FluxMicro {
 
 class PeripheriquePortAudio final : public PeripheriqueMicro {
  public:
-  PeripheriquePortAudio(std::shared_ptr<Session> session, PaDeviceIndex index)
-      : session_(std::move(session)), index_(index) {}
+  PeripheriquePortAudio(std::shared_ptr<Session> session, PaDeviceIndex index, CanauxEntree canaux)
+      : session_(std::move(session)), index_(index), canaux_(canaux) {}
 
   Resultat<ConfigurationMicro> configuration() override {
     const PaDeviceInfo* info = Pa_GetDeviceInfo(index_);
     if (!info) return Echec{std::string(PERIPHERIQUE_DISPARU)};
     if (info->maxInputChannels <= 0) return Echec{std::string(TYPE_DE_FLUX_REFUSE)};
     if (info->defaultSampleRate < 1.0 || info->defaultSampleRate > 1e6) return Echec{std::string(TYPE_DE_FLUX_REFUSE)};
-    // PortAudio converts from the device's own sample format to float. Sound servers offer
-    // dozens of channels through ALSA's default device: stereo, as their sources mostly are, or
-    // mono.
-    return ConfigurationMicro{static_cast<std::uint16_t>(std::min(info->maxInputChannels, 2)),
+    // PortAudio converts from the device's own sample format to float.
+    const int canaux =
+        canaux_ == CanauxEntree::au_plus_deux ? std::min(info->maxInputChannels, 2) : info->maxInputChannels;
+    return ConfigurationMicro{static_cast<std::uint16_t>(canaux),
                               static_cast<std::uint32_t>(info->defaultSampleRate), FormatEchantillons::F32};
   }
 
@@ -142,16 +142,17 @@ class PeripheriquePortAudio final : public PeripheriqueMicro {
  private:
   std::shared_ptr<Session> session_;
   PaDeviceIndex index_;
+  CanauxEntree canaux_;
 };
 
 }  // namespace
 
-std::unique_ptr<PeripheriqueMicro> peripherique_portaudio() {
+std::unique_ptr<PeripheriqueMicro> peripherique_portaudio(CanauxEntree canaux) {
   auto session = std::make_shared<Session>();
   if (!session->initialisee()) return nullptr;
   const PaDeviceIndex index = Pa_GetDefaultInputDevice();
   if (index == paNoDevice) return nullptr;
-  return std::make_unique<PeripheriquePortAudio>(std::move(session), index);
+  return std::make_unique<PeripheriquePortAudio>(std::move(session), index, canaux);
 }
 
 }  // namespace ostrel::plateforme_commune

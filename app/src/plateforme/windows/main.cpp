@@ -17,6 +17,7 @@
 #include "application/demarrage.h"
 #include "commun/configuration.h"
 #include "plateforme/curl/client_http_curl.h"
+#include "plateforme/windows/certificat_serveur_windows.h"
 #include "plateforme/windows/coquille_windows.h"
 #include "plateforme/windows/dialogues_windows.h"
 #include "plateforme/windows/dossiers_windows.h"
@@ -27,7 +28,6 @@
 #include "plateforme/windows/ouvreur_windows.h"
 #include "plateforme/windows/plateau_windows.h"
 #include "plateforme/windows/processus_windows.h"
-#include "plateforme/windows/racines_windows.h"
 #include "plateforme/windows/ressources_programme.h"
 
 namespace ostrel::plateforme_windows {
@@ -76,13 +76,6 @@ Description construire_description() {
   return description;
 }
 
-// The system's roots for the HTTPS client; without them, the client's own default (the same
-// store, read by Schannel).
-std::string autorites_http() {
-  auto racines = racines_systeme();
-  return racines ? std::move(racines.valeur()) : std::string();
-}
-
 [[noreturn]] void executer(MoteurFenetres& moteur) {
   const std::vector<std::string> arguments = arguments_de_ligne(GetCommandLineW());
   DossiersWindows dossiers;
@@ -99,7 +92,7 @@ std::string autorites_http() {
   });
   FabriquePlateauWindows fabrique_plateau(ui);
   InstallateurWindows installateur(ARGUMENTS_INSTALLATEUR);
-  plateforme_commune::ClientHttpCurl http(autorites_http());
+  plateforme_commune::ClientHttpCurl http(verifier_certificat_serveur);
   OuvertureConnexionWindows ouverture_connexion({std::string(configuration::ARGUMENT_CACHE)});
   MicroWindows micro(ouvreur);
 

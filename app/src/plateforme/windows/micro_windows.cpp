@@ -8,7 +8,7 @@
 namespace ostrel::plateforme_windows {
 
 std::unique_ptr<plateforme::PeripheriqueMicro> MicroWindows::peripherique_defaut() {
-  return plateforme_commune::peripherique_portaudio();
+  return plateforme_commune::peripherique_portaudio(plateforme_commune::CanauxEntree::du_peripherique);
 }
 
 void MicroWindows::ouvrir_reglages(plateforme::PageReglages page) {

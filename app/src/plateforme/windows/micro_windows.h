@@ -7,8 +7,8 @@
 
 namespace ostrel::plateforme_windows {
 
-// Capture through PortAudio's WASAPI host (plateforme/portaudio); the system's settings pages
-// through the opener, which never blocks.
+// Capture through PortAudio's WASAPI host (plateforme/portaudio), in the default endpoint's own
+// channel count; the system's settings pages through the opener, which never blocks.
 class MicroWindows final : public plateforme::Micro {
  public:
   explicit MicroWindows(plateforme::Ouvreur& ouvreur) : ouvreur_(ouvreur) {}

@@ -37,6 +37,8 @@ using MemoireCom = Possession<void*, &CoTaskMemFree>;
 using BlocEnvironnement = Possession<LPWCH, &FreeEnvironmentStringsW>;
 using Recherche = Possession<HANDLE, &FindClose>;
 inline Recherche recherche(HANDLE objet) { return Recherche(objet == INVALID_HANDLE_VALUE ? nullptr : objet); }
+using Certificat = Possession<PCCERT_CONTEXT, &CertFreeCertificateContext>;
+using ChaineCertificats = Possession<PCCERT_CHAIN_CONTEXT, &CertFreeCertificateChain>;
 
 // COM on this thread for the holder's life: a single-threaded apartment unless the thread already
 // has one of another kind, which then serves.

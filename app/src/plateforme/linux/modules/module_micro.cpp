@@ -28,6 +28,7 @@ const char ostrel_version_module[] = OSTREL_VERSION;
 
 ostrel::plateforme::PeripheriqueMicro* ostrel_peripherique_micro() {
   taire_sondages();
-  return ostrel::plateforme_commune::peripherique_portaudio().release();
+  using ostrel::plateforme_commune::CanauxEntree;
+  return ostrel::plateforme_commune::peripherique_portaudio(CanauxEntree::au_plus_deux).release();
 }
 }
