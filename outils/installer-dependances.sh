@@ -19,10 +19,11 @@ paquets=(
   pulseaudio pulseaudio-utils espeak-ng sox openssl minisign
   dpkg-dev file desktop-file-utils appstream
   # The Windows build (make test-windows): MinGW-w64 with POSIX threads, the dependencies'
-  # source packages built with autotools, GoogleTest's sources, Wine to run the tests, NSIS.
+  # source packages built with autotools, GoogleTest's sources, Wine to run the tests, NSIS,
+  # osslsigncode for Authenticode.
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   mingw-w64-x86-64-dev autoconf automake libtool make googletest
-  wine64 nsis
+  wine64 nsis osslsigncode
 )
 
 manquants=()

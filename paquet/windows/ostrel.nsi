@@ -12,6 +12,12 @@ Target amd64-unicode
 RequestExecutionLevel user
 SetCompressor /SOLID ${COMPRESSION}
 ManifestSupportedOS all
+!ifdef SIGNER
+  ; Authenticode (paquet/windows/CMakeLists.txt): the uninstaller before it is embedded, the
+  ; installer once written; either command failing fails the build.
+  !uninstfinalize '${SIGNER}' = 0
+  !finalize '${SIGNER}' = 0
+!endif
 
 !include MUI2.nsh
 !include FileFunc.nsh

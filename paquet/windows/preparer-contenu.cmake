@@ -6,12 +6,19 @@
 #   -DPYTHON=   the embedded Python environment, laid out as python\ (empty: none)
 #   -DSORTIE=   the folder to lay out, replaced whole
 #   -DMACRO=    the NSIS file to write
+#   -DSIGNER=   the signing script (signer.cmake.in) for the program and its DLLs (empty: unsigned)
 file(REMOVE_RECURSE ${SORTIE})
 file(MAKE_DIRECTORY ${SORTIE})
 # Only the program's own files: test programs of a test build share the bundle folder.
 file(GLOB fichiers LIST_DIRECTORIES false ${BUNDLE}/ostrel.exe ${BUNDLE}/*.dll)
 file(COPY ${fichiers} DESTINATION ${SORTIE})
 file(COPY ${BUNDLE}/ggml DESTINATION ${SORTIE} FILES_MATCHING PATTERN "*.dll")
+if(SIGNER)
+  # Microsoft's WebView2 loader keeps Microsoft's own signature.
+  file(GLOB a_signer ${SORTIE}/ostrel.exe ${SORTIE}/*.dll ${SORTIE}/ggml/*.dll)
+  list(FILTER a_signer EXCLUDE REGEX "/WebView2Loader\\.dll$")
+  execute_process(COMMAND ${CMAKE_COMMAND} "-DFICHIERS=${a_signer}" -P ${SIGNER} COMMAND_ERROR_IS_FATAL ANY)
+endif()
 foreach(dossier IN ITEMS RACINE PYTHON)
   if(${dossier})
     if(NOT IS_DIRECTORY ${${dossier}})

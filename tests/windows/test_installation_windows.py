@@ -14,6 +14,8 @@ import pytest
 
 INSTALLATEUR = Path(os.environ["OSTREL_INSTALLATEUR_WINDOWS"])
 CONTENU = Path(os.environ["OSTREL_CONTENU_INSTALLATEUR_WINDOWS"])
+# The test build's own code-signing authority (cmake/windows/SignatureEssai.cmake).
+AUTORITE_SIGNATURE = Path(os.environ["OSTREL_AUTORITE_SIGNATURE_ESSAI"])
 PREFIXE = Path(os.environ["WINEPREFIX"])
 WINE64 = "/usr/lib/wine/wine64"
 CLIENT_WEBVIEW2 = r"Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
@@ -250,3 +252,25 @@ def test_runtime_webview2(tmp_path, valeurs, code):
             assert desinstaller(dossier_par_defaut(), tmp_path) == 0
     finally:
         importer({"-" + cle: {} for cle in valeurs}, tmp_path)
+
+
+def signature_valide(fichier: Path) -> bool:
+    return subprocess.run(["osslsigncode", "verify", "-CAfile", str(AUTORITE_SIGNATURE), "-in", str(fichier)],
+                          capture_output=True, timeout=60).returncode == 0
+
+
+def test_l_installateur_et_ce_qu_il_installe_sont_signes(webview2, tmp_path):
+    assert installer()[0] == 0
+    dossier = dossier_par_defaut()
+    signes = [INSTALLATEUR, dossier / "ostrel.exe", dossier / "desinstaller.exe", dossier / "ggml-base.dll",
+              *(dossier / "ggml").glob("*.dll")]
+    assert len(signes) > 5
+    assert [f.name for f in signes if not signature_valide(f)] == []
+    # Microsoft's loader keeps Microsoft's signature, and a file changed after signing fails.
+    assert (dossier / "WebView2Loader.dll").read_bytes() == (CONTENU / "WebView2Loader.dll").read_bytes()
+    altere = tmp_path / "ostrel.exe"
+    octets = bytearray((dossier / "ostrel.exe").read_bytes())
+    octets[len(octets) // 2] ^= 1
+    altere.write_bytes(octets)
+    assert not signature_valide(altere)
+    assert desinstaller(dossier, tmp_path) == 0
