@@ -1,6 +1,6 @@
 # Lays out what the installer puts in its folder, at build time, and writes the NSIS macro that
-# removes exactly that (paquet/windows/ostrel.nsi: before an update copies a new version, and on
-# uninstall).
+# names each of its entries (paquet/windows/ostrel.nsi: what an update replaces, and what the
+# uninstaller removes).
 #   -DBUNDLE=   the build's bundle: ostrel.exe and its DLLs beside it, ggml's variants in ggml/
 #   -DRACINE=   the back end's root folder, laid out as racine\ (empty: none)
 #   -DPYTHON=   the embedded Python environment, laid out as python\ (empty: none)
@@ -30,14 +30,11 @@ foreach(dossier IN ITEMS RACINE PYTHON)
   endif()
 endforeach()
 
-set(lignes "!macro OSTREL_RETIRER_CONTENU\n")
+# OSTREL_ENTREES op: the NSIS macro `op` once per entry of the folder's top level (a file or a folder).
+set(lignes "!macro OSTREL_ENTREES operation\n")
 file(GLOB entrees RELATIVE ${SORTIE} LIST_DIRECTORIES true ${SORTIE}/*)
 foreach(entree IN LISTS entrees)
-  if(IS_DIRECTORY ${SORTIE}/${entree})
-    string(APPEND lignes "  RMDir /r \"$INSTDIR\\${entree}\"\n")
-  else()
-    string(APPEND lignes "  Delete \"$INSTDIR\\${entree}\"\n")
-  endif()
+  string(APPEND lignes "  !insertmacro \${operation} \"${entree}\"\n")
 endforeach()
 string(APPEND lignes "!macroend\n")
 file(WRITE ${MACRO} ${lignes})
