@@ -75,10 +75,11 @@ LangString TEXTE_SANS_WEBVIEW2 ${LANG_FRENCH} "${PRODUIT} a besoin du runtime We
   sa page WebView2, puis relance cette installation."
 LangString TEXTE_PROGRAMME_OUVERT ${LANG_FRENCH} "${PRODUIT} ou son tableau de bord est encore ouvert. \
   Quitte-le (menu de son icône de notification, « Quitter Ostrel »), puis réessaie."
-LangString TEXTE_FERMER_OSTREL ${LANG_FRENCH} "${PRODUIT} est ouvert : l'installation va le fermer. Son \
-  tableau de bord s'arrête d'abord, ce qui peut prendre deux minutes."
+LangString TEXTE_FERMER_OSTREL ${LANG_FRENCH} "${PRODUIT} est ouvert : il va être fermé. Son tableau de \
+  bord s'arrête d'abord, ce qui peut prendre deux minutes."
 LangString TEXTE_FERMETURE ${LANG_FRENCH} "Fermeture de ${PRODUIT}…"
 LangString TEXTE_NON_INSTALLE ${LANG_FRENCH} "${PRODUIT} n'a pas été installé ; rien n'a été changé."
+LangString TEXTE_NON_DESINSTALLE ${LANG_FRENCH} "${PRODUIT} n'a pas été désinstallé."
 
 ; A file that cannot be written fails the install (never a skipped file, silently or not).
 AllowSkipFiles off
@@ -139,15 +140,18 @@ Function webview2_present
   ${EndIf}
 FunctionEnd
 
-!insertmacro FONCTION_FERMER_OSTREL ""
-!insertmacro FONCTION_FERMER_OSTREL "un."
+!insertmacro FONCTION_FERMER_OSTREL "" "$(TEXTE_NON_INSTALLE)"
+!insertmacro FONCTION_FERMER_OSTREL "un." "$(TEXTE_NON_DESINSTALLE)"
 
-; The uninstaller's wait: until no Ostrel runs and the program's file can be written.
+; The uninstaller's wait: until no Ostrel runs and the program's file, if any, can be written.
 Function un.attendre_programme
   StrCpy $essais 0
   ${Do}
     FindWindow $0 "${CLASSE_OSTREL}"
     ${If} $0 == 0
+      ${IfNot} ${FileExists} "$INSTDIR\${PROGRAMME}"
+        ${Break}
+      ${EndIf}
       ClearErrors
       FileOpen $0 "$INSTDIR\${PROGRAMME}" a
       ${IfNot} ${Errors}

@@ -86,13 +86,13 @@ FunctionEnd
 !macroend
 
 ; Asks a running Ostrel to quit, as the system's close request does: its orderly stop, in which
-; the back end closes its dashboard first. Refused by the user: nothing is installed.
-!macro FONCTION_FERMER_OSTREL prefixe
+; the back end closes its dashboard first. Refused by the user: `refus` is shown, nothing changes.
+!macro FONCTION_FERMER_OSTREL prefixe refus
 Function ${prefixe}fermer_ostrel
   FindWindow $0 "${CLASSE_OSTREL}"
   ${If} $0 != 0
     MessageBox MB_OKCANCEL|MB_ICONINFORMATION "$(TEXTE_FERMER_OSTREL)" /SD IDOK IDOK fermer
-    Abort "$(TEXTE_NON_INSTALLE)"
+    Abort "${refus}"
     fermer:
     DetailPrint "$(TEXTE_FERMETURE)"
     SendMessage $0 ${WM_CLOSE} 0 0 /TIMEOUT=5000

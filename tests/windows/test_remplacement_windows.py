@@ -1,7 +1,7 @@
 """The installer replacing an installed version whole or not at all (paquet/windows/remplacement.nsh),
 run silently under Wine: an update that starts while the back end's interpreter still runs from
 the install folder waits for it, one that cannot replace the old version past its wait leaves it
-untouched and starts it again, and an install over a running Ostrel asks it to quit."""
+untouched and starts it again, and an install or uninstall over a running Ostrel asks it to quit."""
 
 import json
 import os
@@ -93,7 +93,8 @@ def test_une_mise_a_jour_qui_ne_peut_remplacer_l_ancienne_n_y_touche_pas_et_la_r
     assert desinstaller(dossier, tmp_path) == 0
 
 
-def test_une_installation_sur_ostrel_ouvert_lui_demande_de_quitter(webview2, tmp_path):
+@pytest.mark.parametrize("action", ["installation", "desinstallation"])
+def test_une_installation_sur_ostrel_ouvert_lui_demande_de_quitter(webview2, tmp_path, action):
     assert installer() == (0, False)
     dossier = dossier_par_defaut()
     # The whole program of the tests in the installed program's place, with its back end.
@@ -113,7 +114,10 @@ def test_une_installation_sur_ostrel_ouvert_lui_demande_de_quitter(webview2, tmp
         else:
             pytest.fail("Ostrel n'a pas lancé son dorsal")
         # Silent: the question's default answer, close it.
-        assert installer() == (0, False)
+        if action == "installation":
+            assert installer() == (0, False)
+        else:
+            assert desinstaller(dossier, tmp_path) == 0
         assert ostrel.wait(timeout=60) == 0
     finally:
         if ostrel.poll() is None:
@@ -121,5 +125,8 @@ def test_une_installation_sur_ostrel_ouvert_lui_demande_de_quitter(webview2, tmp
     # Its orderly stop: the back end was asked to quit.
     assert [json.loads(ligne).get("ordre") for ligne in journal.read_text().splitlines()[1:]] == [
         '{"ordre":"quitter"}']
-    assert contenu(dossier) == {**contenu(CONTENU), Path("desinstaller.exe"): (dossier / "desinstaller.exe").read_bytes()}
-    assert desinstaller(dossier, tmp_path) == 0
+    if action == "installation":
+        installe = {**contenu(CONTENU), Path("desinstaller.exe"): (dossier / "desinstaller.exe").read_bytes()}
+        assert contenu(dossier) == installe
+        assert desinstaller(dossier, tmp_path) == 0
+    assert not dossier.exists()
