@@ -118,8 +118,13 @@ def tourne(programme: str) -> bool:
     return False
 
 
+def en_c(chemin: Path) -> str:
+    """A path of the prefix's drive C: as Windows programs see it."""
+    return str(PureWindowsPath("C:/", chemin.relative_to(PREFIXE / "drive_c")))
+
+
 def programme_installe() -> str:
-    return str(PureWindowsPath("C:/", dossier_par_defaut().relative_to(PREFIXE / "drive_c"), "ostrel.exe"))
+    return en_c(dossier_par_defaut() / "ostrel.exe")
 
 
 def lancer_installateur(*options: str, **env) -> subprocess.Popen:
@@ -161,8 +166,7 @@ def desinstaller(dossier: Path, tmp_path: Path) -> int:
     copie = tmp_path / "desinstallation" / "desinstaller.exe"
     copie.parent.mkdir(exist_ok=True)
     shutil.copy(dossier / "desinstaller.exe", copie)
-    return wine(windows(copie), "/S", "_?=" + str(PureWindowsPath("C:/", dossier.relative_to(PREFIXE / "drive_c")))
-                ).returncode
+    return wine(windows(copie), "/S", "_?=" + en_c(dossier)).returncode
 
 
 def contenu(dossier: Path) -> dict:

@@ -8,22 +8,17 @@ import os
 import shutil
 import subprocess
 import time
-from pathlib import Path, PureWindowsPath
+from pathlib import Path
 
 import pytest
 
 from installation_essais import (  # noqa: F401  (fixtures)
-    CONTENU, PREFIXE, WINE64, contenu, desinstaller, dossier_par_defaut, fichiers, fin_installation, installer,
+    CONTENU, WINE64, contenu, desinstaller, dossier_par_defaut, en_c, fichiers, fin_installation, installer,
     lancer_installateur, programme_installe, sans_ostrel, tourne, webview2, windows)
 
 # The whole program of the tests (tests/windows/programme/) and its back end, as a running Ostrel.
 OSTREL_ESSAI = Path(os.environ["OSTREL_OSTREL_ESSAI"])
 DORSAL = Path(os.environ["OSTREL_DORSAL_ESSAI"])
-
-
-def en_c(chemin: Path) -> str:
-    """A path of the prefix's drive C: as Windows programs see it."""
-    return str(PureWindowsPath("C:/", chemin.relative_to(PREFIXE / "drive_c")))
 
 
 class Interprete:
