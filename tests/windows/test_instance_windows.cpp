@@ -76,13 +76,14 @@ TEST(DemandeArretWindows, LaFinDeSessionConfirmeeAttendLaFinDeLArret) {
   FilUi ui;
   int demandes = 0;
   std::atomic<bool> fin_demandee = false;
+  std::thread arret;
   // As the real stop does: it ends the loop later, from another thread.
   DemandeArretWindows demande(ui, [&] {
     ++demandes;
-    std::thread([&] {
+    arret = std::thread([&] {
       fin_demandee = true;
       ui.quitter(7);
-    }).detach();
+    });
   });
   EXPECT_EQ(SendMessageW(demande.fenetre(), WM_QUERYENDSESSION, 0, 0), TRUE);
   EXPECT_EQ(demandes, 0);
@@ -91,6 +92,7 @@ TEST(DemandeArretWindows, LaFinDeSessionConfirmeeAttendLaFinDeLArret) {
   EXPECT_EQ(demandes, 1);
   EXPECT_TRUE(fin_demandee);
   EXPECT_EQ(ui.boucle(), 7);
+  arret.join();
 }
 
 TEST(FilUi, LeTravailDesAutresFilsPasseParLaBoucle) {
