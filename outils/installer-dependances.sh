@@ -21,10 +21,11 @@ paquets=(
   # The Windows program's page scripts run in headless Chromium, the engine WebView2 is made of.
   chromium chromium-driver
   # The Windows build (make test-windows): MinGW-w64 with POSIX threads, the dependencies'
-  # source packages built with autotools, GoogleTest's sources, Wine to run the tests, NSIS.
+  # source packages built with autotools, GoogleTest's sources, Wine to run the tests, NSIS,
+  # osslsigncode for Authenticode.
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   mingw-w64-x86-64-dev autoconf automake libtool make googletest
-  wine64 nsis
+  wine64 nsis osslsigncode
 )
 
 manquants=()

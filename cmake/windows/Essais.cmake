@@ -30,3 +30,5 @@ function(ostrel_test_windows nom)
     gtest_discover_tests(${nom} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES LABELS windows ${A_PROPRIETES})
   endif()
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/SignatureEssai.cmake)

@@ -1,175 +1,28 @@
 """The NSIS installer (paquet/windows/ostrel.nsi) run silently under Wine in the test run's prefix,
 as an update runs it: the files it lays out, the user's registry entries it writes, a second install
-over the first, and its uninstaller. The WebView2 runtime is marked present or absent by its client
-key's "pv" value, as the Evergreen runtime's installer leaves it."""
+over the first, its uninstaller, and the Authenticode signatures of what it installs. The WebView2
+runtime is marked present or absent by its client key's "pv" value, as the Evergreen runtime's
+installer leaves it."""
 
 import filecmp
 import os
-import shutil
 import subprocess
-import time
 from pathlib import Path, PureWindowsPath
 
 import pytest
 
-INSTALLATEUR = Path(os.environ["OSTREL_INSTALLATEUR_WINDOWS"])
-CONTENU = Path(os.environ["OSTREL_CONTENU_INSTALLATEUR_WINDOWS"])
-PREFIXE = Path(os.environ["WINEPREFIX"])
-WINE64 = "/usr/lib/wine/wine64"
-CLIENT_WEBVIEW2 = r"Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
-WEBVIEW2_MACHINE = rf"HKEY_LOCAL_MACHINE\SOFTWARE\WOW6432Node\{CLIENT_WEBVIEW2}"
-WEBVIEW2_UTILISATEUR = rf"HKEY_CURRENT_USER\Software\{CLIENT_WEBVIEW2}"
-SCHEMA = r"HKEY_CURRENT_USER\Software\Classes\ostrel"
-DESINSTALLATION = r"HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Uninstall\app.zorvane.ostrel"
-RUN = r"HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run"
-APPROBATION = r"HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run"
+from installation_essais import (  # noqa: F401  (fixtures)
+    APPROBATION, CONTENU, DESINSTALLATION, INSTALLATEUR, RUN, SCHEMA, WEBVIEW2_MACHINE, WEBVIEW2_UTILISATEUR,
+    desinstaller, dossier_par_defaut, fichiers, importer, installer, lire_registre, profil, programme_installe,
+    raccourci, sans_ostrel, sous, webview2)
+
+# The test build's own code-signing authority (cmake/windows/SignatureEssai.cmake).
+AUTORITE_SIGNATURE = Path(os.environ["OSTREL_AUTORITE_SIGNATURE_ESSAI"])
 # Entries of others, which the uninstaller leaves.
 VOISINS = {rf"HKEY_CURRENT_USER\Software\Classes\ostrel-voisin": {"": "URL:Voisin"},
            RUN: {"Voisin": '"C:\\voisin.exe"'}, APPROBATION: {"Voisin": "hex:02,00,00,00,00,00,00,00,00,00,00,00"}}
 # Task Manager's mark of a login start turned off.
 ARRET_CONNEXION = "hex:03,00,00,00,00,00,00,00,00,00,00,00"
-
-
-def wine(*arguments: str, **env) -> subprocess.CompletedProcess:
-    env = {**os.environ, **env}
-    return subprocess.run([WINE64, *arguments], env=env, capture_output=True, timeout=120, stdin=subprocess.DEVNULL)
-
-
-def windows(chemin: Path) -> str:
-    return "Z:" + str(chemin).replace("/", "\\")
-
-
-def linux(chemin: str) -> Path:
-    lecteur, *parties = PureWindowsPath(chemin).parts
-    assert lecteur.upper() == "C:\\", chemin
-    return PREFIXE / "drive_c" / Path(*parties)
-
-
-def echapper(texte: str) -> str:
-    return '"' + texte.replace("\\", "\\\\").replace('"', '\\"') + '"'
-
-
-def en_reg(valeur) -> str:
-    if valeur is None:
-        return "-"
-    return valeur if valeur.startswith("hex:") else echapper(valeur)
-
-
-def importer(cles: dict, tmp_path: Path) -> None:
-    """Writes values (text, "hex:…" bytes, or None to delete one) in one run of regedit; a key
-    named "-…" is deleted."""
-    lignes = ["Windows Registry Editor Version 5.00", ""]
-    for cle, valeurs in cles.items():
-        lignes.append(f"[{cle}]")
-        lignes += [f"{'@' if nom == '' else echapper(nom)}={en_reg(v)}"
-                   for nom, v in valeurs.items()]
-        lignes.append("")
-    fichier = tmp_path / "import.reg"
-    fichier.write_text("\r\n".join(lignes) + "\r\n", encoding="utf-16")
-    assert wine("regedit", "/S", windows(fichier)).returncode == 0
-
-
-def lire_registre(racine: str, tmp_path: Path) -> dict:
-    """Every key under `racine` with its values: text values unescaped, others as regedit writes them."""
-    fichier = tmp_path / "export.reg"
-    fichier.unlink(missing_ok=True)
-    assert wine("regedit", "/E", windows(fichier), racine).returncode == 0
-    cles, cle = {}, None
-    texte = fichier.read_text(encoding="utf-16").replace("\\\n  ", "")
-    for ligne in texte.splitlines():
-        if ligne.startswith("[") and ligne.endswith("]"):
-            cle = cles.setdefault(ligne[1:-1], {})
-        elif cle is not None and "=" in ligne:
-            if ligne.startswith("@="):
-                nom, valeur = "", ligne[2:]
-            else:
-                fin = 1
-                while ligne[fin] != '"':
-                    fin += 2 if ligne[fin] == "\\" else 1
-                nom, valeur = ligne[1:fin].replace('\\"', '"').replace("\\\\", "\\"), ligne[fin + 2:]
-            if valeur.startswith('"'):
-                valeur = valeur[1:-1].replace('\\"', '"').replace("\\\\", "\\")
-            cle[nom] = valeur
-    return cles
-
-
-def sous(cles: dict, *racines: str) -> dict:
-    """The keys `racines` and those below them."""
-    return {c: v for c, v in cles.items()
-            if any(c.lower() == r.lower() or c.lower().startswith(r.lower() + "\\") for r in racines)}
-
-
-def fichiers(dossier: Path) -> set:
-    return {p.relative_to(dossier) for p in dossier.rglob("*")}
-
-
-def profil() -> Path:
-    utilisateurs = [p for p in (PREFIXE / "drive_c" / "users").iterdir() if p.name != "Public"]
-    assert len(utilisateurs) == 1, utilisateurs
-    return utilisateurs[0]
-
-
-def dossier_par_defaut() -> Path:
-    return profil() / "AppData" / "Local" / "Programs" / "Ostrel"
-
-
-def raccourci() -> Path:
-    return profil() / "AppData" / "Roaming" / "Microsoft" / "Windows" / "Start Menu" / "Programs" / "Ostrel.lnk"
-
-
-def tourne(programme: str) -> bool:
-    """Whether a process of the prefix runs this Windows program (Wine shows its path as the
-    process's command line)."""
-    for ligne in Path("/proc").glob("[0-9]*/cmdline"):
-        try:
-            if programme.encode() in ligne.read_bytes():
-                return True
-        except OSError:  # ended meanwhile
-            pass
-    return False
-
-
-def installer(*options: str) -> tuple[int, bool]:
-    """The installer's exit code, and whether it started the installed program, as Wine's trace of
-    process creation tells; a program started is waited for (under Wine it cannot start: no
-    WebView2 runtime)."""
-    fini = wine(windows(INSTALLATEUR), "/S", *options, WINEDEBUG="+process")
-    programme = str(PureWindowsPath("C:/", dossier_par_defaut().relative_to(PREFIXE / "drive_c"), "ostrel.exe"))
-    lance = 'cmdline L"\\"' + programme.replace("\\", "\\\\") + '\\""' in fini.stderr.decode(errors="replace")
-    for _ in range(300):
-        if not tourne(programme):
-            return fini.returncode, lance
-        time.sleep(0.1)
-    pytest.fail(f"{programme} tourne encore")
-
-
-def desinstaller(dossier: Path, tmp_path: Path) -> int:
-    """The uninstaller run from a copy outside the folder, as it runs itself (an NSIS uninstaller
-    copies itself to the temporary folder and starts that copy): waited for, and free to remove
-    its own file."""
-    copie = tmp_path / "desinstallation" / "desinstaller.exe"
-    copie.parent.mkdir(exist_ok=True)
-    shutil.copy(dossier / "desinstaller.exe", copie)
-    return wine(windows(copie), "/S", "_?=" + str(PureWindowsPath("C:/", dossier.relative_to(PREFIXE / "drive_c")))
-                ).returncode
-
-
-@pytest.fixture(autouse=True)
-def sans_ostrel(tmp_path):
-    """A user without Ostrel's files and entries, which other tests of the run's prefix may have left
-    (the program registers its scheme itself)."""
-    shutil.rmtree(dossier_par_defaut(), ignore_errors=True)
-    raccourci().unlink(missing_ok=True)
-    importer({"-" + SCHEMA: {}, "-" + DESINSTALLATION: {}, RUN: {"Ostrel": None}, APPROBATION: {"Ostrel": None}},
-             tmp_path)
-
-
-@pytest.fixture
-def webview2(tmp_path):
-    """Marks the runtime present for the user; removed afterwards."""
-    importer({WEBVIEW2_UTILISATEUR: {"pv": "120.0.2210.91"}}, tmp_path)
-    yield
-    importer({"-" + WEBVIEW2_UTILISATEUR: {}}, tmp_path)
 
 
 def test_installation_mise_a_jour_et_desinstallation(webview2, tmp_path):
@@ -185,7 +38,7 @@ def test_installation_mise_a_jour_et_desinstallation(webview2, tmp_path):
 
     assert installer() == (0, False)
     dossier = dossier_par_defaut()
-    programme = str(PureWindowsPath("C:/", dossier.relative_to(PREFIXE / "drive_c"), "ostrel.exe"))
+    programme = programme_installe()
     # The bundle and the back end beside it, byte for byte.
     assert {"ostrel.exe", "ggml-base.dll", "ggml", "racine"} <= {p.name for p in CONTENU.iterdir()}
     assert (CONTENU / "ggml" / "ggml-cpu-x64.dll").exists()
@@ -250,3 +103,25 @@ def test_runtime_webview2(tmp_path, valeurs, code):
             assert desinstaller(dossier_par_defaut(), tmp_path) == 0
     finally:
         importer({"-" + cle: {} for cle in valeurs}, tmp_path)
+
+
+def signature_valide(fichier: Path) -> bool:
+    return subprocess.run(["osslsigncode", "verify", "-CAfile", str(AUTORITE_SIGNATURE), "-in", str(fichier)],
+                          capture_output=True, timeout=60).returncode == 0
+
+
+def test_l_installateur_et_ce_qu_il_installe_sont_signes(webview2, tmp_path):
+    assert installer()[0] == 0
+    dossier = dossier_par_defaut()
+    signes = [INSTALLATEUR, dossier / "ostrel.exe", dossier / "desinstaller.exe", dossier / "ggml-base.dll",
+              *(dossier / "ggml").glob("*.dll")]
+    assert len(signes) > 5
+    assert [f.name for f in signes if not signature_valide(f)] == []
+    # Microsoft's loader keeps Microsoft's signature, and a file changed after signing fails.
+    assert (dossier / "WebView2Loader.dll").read_bytes() == (CONTENU / "WebView2Loader.dll").read_bytes()
+    altere = tmp_path / "ostrel.exe"
+    octets = bytearray((dossier / "ostrel.exe").read_bytes())
+    octets[len(octets) // 2] ^= 1
+    altere.write_bytes(octets)
+    assert not signature_valide(altere)
+    assert desinstaller(dossier, tmp_path) == 0

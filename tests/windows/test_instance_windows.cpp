@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <thread>
 
 #include "outils_essais.h"
@@ -57,20 +58,41 @@ TEST(InstanceUnique, LeMutexLibereLaPlaceEstLibre) {
   EXPECT_TRUE(InstanceUnique("app.zorvane.ostrel.essai-liberation").premiere());
 }
 
-TEST(DemandeArretWindows, LaFinDeSessionEtLesDemandesDeFermetureMenentALArret) {
+TEST(DemandeArretWindows, UneFinDeSessionAnnuleeNArreteRien) {
   FilUi ui;
   int demandes = 0;
+  DemandeArretWindows demande(ui, [&] { ++demandes; });
+  // Asked, then cancelled by another program or the user: the program goes on untouched.
+  EXPECT_EQ(SendMessageW(demande.fenetre(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+  EXPECT_EQ(SendMessageW(demande.fenetre(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF), 0);
+  EXPECT_EQ(demandes, 0);
+  // A close request starts the stop and returns at once.
+  EXPECT_EQ(SendMessageW(demande.fenetre(), WM_CLOSE, 0, 0), 0);
+  EXPECT_EQ(demandes, 1);
+  EXPECT_TRUE(IsWindow(demande.fenetre()));
+}
+
+TEST(DemandeArretWindows, LaFinDeSessionConfirmeeAttendLaFinDeLArret) {
+  FilUi ui;
+  int demandes = 0;
+  std::atomic<bool> fin_demandee = false;
+  std::thread arret;
   // As the real stop does: it ends the loop later, from another thread.
   DemandeArretWindows demande(ui, [&] {
-    if (++demandes == 2) std::thread([&ui] { ui.quitter(7); }).detach();
+    ++demandes;
+    arret = std::thread([&] {
+      fin_demandee = true;
+      ui.quitter(7);
+    });
   });
-  EXPECT_EQ(SendMessageW(demande.fenetre(), WM_CLOSE, 0, 0), 0);
-  EXPECT_TRUE(IsWindow(demande.fenetre()));
-  EXPECT_EQ(SendMessageW(demande.fenetre(), WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP), TRUE);
-  // The session ends: the handler lets the stop run until it asks the loop to end.
+  EXPECT_EQ(SendMessageW(demande.fenetre(), WM_QUERYENDSESSION, 0, 0), TRUE);
+  EXPECT_EQ(demandes, 0);
+  // The session ends: the handler returns only once the stop asked the loop to end.
   SendMessageW(demande.fenetre(), WM_ENDSESSION, TRUE, 0);
-  EXPECT_EQ(demandes, 2);
+  EXPECT_EQ(demandes, 1);
+  EXPECT_TRUE(fin_demandee);
   EXPECT_EQ(ui.boucle(), 7);
+  arret.join();
 }
 
 TEST(FilUi, LeTravailDesAutresFilsPasseParLaBoucle) {

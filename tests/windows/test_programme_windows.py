@@ -268,6 +268,21 @@ def test_quitter_depuis_le_plateau_montre_la_fermeture_puis_sort_avec_0(lancer):
     assert programme.ordres() == ['{"ordre":"quitter"}', '{"ordre":"reessayer"}']
 
 
+def test_une_fin_de_session_annulee_ne_change_rien_une_confirmee_arrete_dans_l_ordre(lancer):
+    programme = lancer(["#ordre reessayer"])
+    attendre(lambda: programme.journal.exists(), delai=DELAI, quoi="dorsal lancé")
+    assert programme.sonde("fin_session", confirmee=False)["accord"] is True
+    # Still running, and the back end had no order before this one.
+    assert programme.appel_page("reessayer") == {"succes": True, "contenu": "null"}
+    attendre(lambda: programme.ordres(), delai=DELAI, quoi="ordre reçu par le dorsal")
+    assert programme.ordres() == ['{"ordre":"reessayer"}'] and programme.processus.poll() is None
+
+    # Confirmed: the orderly stop (the test back end answers "quitter" with its "fin").
+    programme.envoyer("fin_session", confirmee=True)
+    assert programme.attendre_fin() == 0
+    assert programme.ordres() == ['{"ordre":"reessayer"}', '{"ordre":"quitter"}']
+
+
 # --- update ----------------------------------------------------------------------------------------
 
 MANIFESTE = "/downloads/ostrel/windows/latest.json"

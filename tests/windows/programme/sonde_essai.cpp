@@ -23,6 +23,8 @@ using plateforme_windows::IconePlateauWindows;
 
 // The tray's hidden window (plateau_windows.cpp names its class so).
 constexpr wchar_t CLASSE_PLATEAU[] = L"ostrel.plateau";
+// The window that receives the session's end (demande_arret_windows.cpp).
+constexpr wchar_t CLASSE_SESSION[] = L"ostrel.demande-arret";
 constexpr wchar_t CLASSE_MENU[] = L"#32768";
 constexpr wchar_t CLASSE_BOITE[] = L"#32770";
 constexpr auto LIMITE = std::chrono::seconds(10);
@@ -195,6 +197,16 @@ json commande_repondre(const json& demande) {
   return {{"clique", false}};
 }
 
+// The end of the session as the system sends it: the question, then the outcome, confirmed or
+// cancelled (by another program or the user). A confirmed end returns once the stop is over.
+json commande_fin_session(const json& demande) {
+  const auto sessions = fenetres(CLASSE_SESSION, false);
+  if (sessions.size() != 1) return {{"erreur", "fenêtre de session introuvable"}};
+  const LRESULT accord = SendMessageW(sessions.front(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+  SendMessageW(sessions.front(), WM_ENDSESSION, demande.value("confirmee", false), ENDSESSION_LOGOFF);
+  return {{"accord", accord == TRUE}};
+}
+
 json commande_appel(MoteurEssai& moteur, const json& demande) {
   plateforme::AppelPage appel;
   appel.commande = demande.value("nom", "");
@@ -213,6 +225,7 @@ json executer(MoteurEssai& moteur, const json& demande) {
   else if (commande == "repondre") reponse = commande_repondre(demande);
   else if (commande == "fermer") reponse = {{"ok", moteur.fermer(demande.value("fenetre", ""))}};
   else if (commande == "appel") reponse = commande_appel(moteur, demande);
+  else if (commande == "fin_session") reponse = commande_fin_session(demande);
   else reponse = {{"erreur", "commande inconnue"}};
   reponse["sonde"] = commande;
   return reponse;
