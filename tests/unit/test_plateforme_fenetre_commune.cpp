@@ -146,10 +146,10 @@ TEST(Reprises, TroisParMinutePuisUneDeMieuxAChaqueDemande) {
   EXPECT_TRUE(reprises.redemander(t0 + 4s));
   EXPECT_FALSE(reprises.redemander(t0 + 5s));
   EXPECT_FALSE(reprises.accorder(t0 + 59s));
-  // A minute after the first ones, those no longer count; the one asked for does.
+  // Each counts for a minute, the one asked for too.
+  EXPECT_TRUE(reprises.accorder(t0 + 61s));
   EXPECT_TRUE(reprises.accorder(t0 + 62s));
-  EXPECT_TRUE(reprises.accorder(t0 + 63s));
-  EXPECT_FALSE(reprises.accorder(t0 + 64s));
+  EXPECT_FALSE(reprises.accorder(t0 + 63s));
 }
 
 }  // namespace
