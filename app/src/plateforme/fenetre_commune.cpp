@@ -84,6 +84,11 @@ void FenetreCommune::page_perdue(const std::string& genre, const std::string& ra
   if (accordee) reprendre();
 }
 
+void FenetreCommune::processus_perdu(const std::string& genre, const std::string& raison) {
+  std::fprintf(stderr, "le moteur de la fenêtre « %s » a perdu un processus (%s : %s) : il s'en remet seul\n",
+               reglages_.etiquette.c_str(), genre.c_str(), raison.c_str());
+}
+
 void FenetreCommune::reprendre() {
   page_ = Page::chargement;
   moteur_reprendre(reglages_.reprise ? reglages_.reprise(adresse(), reprise_) : reprise_);

@@ -55,6 +55,8 @@ class FenetreCommune : public Fenetre {
   // `raison`: the engine's reason or exit code): one line on the error stream, then the page is
   // shown again unless it was lost too often lately.
   void page_perdue(const std::string& genre, const std::string& raison);
+  // Another of the engine's processes failed and the engine recovers by itself: one line.
+  void processus_perdu(const std::string& genre, const std::string& raison);
 
   const ReglagesFenetre reglages_;
 

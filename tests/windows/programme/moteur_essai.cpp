@@ -61,6 +61,8 @@ class FenetreEssai final : public plateforme::Fenetre {
     const std::lock_guard garde(verrou_);
     return adresse_;
   }
+  // This engine never loses its page.
+  void retenir_reprise(const std::string&) override {}
 
   HWND poignee() const { return fenetre_.get(); }
   plateforme_windows::FilUi& ui() { return contexte_.ui; }

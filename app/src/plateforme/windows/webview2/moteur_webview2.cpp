@@ -13,7 +13,13 @@ MoteurWebView2::~MoteurWebView2() = default;
 std::unique_ptr<plateforme::Fenetre> MoteurWebView2::creer(const plateforme::ReglagesFenetre& reglages,
                                                            ContexteFenetreWindows contexte) {
   if (!chargeur_) chargeur_ = std::make_unique<ChargeurWebView2>(dossier_programme_);
-  return std::make_unique<FenetreWebView2>(reglages, std::move(contexte), *chargeur_, nom_pont_invocation());
+  const auto dossier_donnees = contexte.dossier_donnees;
+  return std::make_unique<FenetreWebView2>(
+      reglages, std::move(contexte),
+      [chargeur = chargeur_.get(), dossier_donnees](ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* fini) {
+        return chargeur->creer_environnement(dossier_donnees, fini);
+      },
+      nom_pont_invocation());
 }
 
 std::string MoteurWebView2::nom_pont_invocation() const { return "__ostrelInvocation"; }

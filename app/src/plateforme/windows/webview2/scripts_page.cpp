@@ -1,5 +1,7 @@
 #include "plateforme/windows/webview2/scripts_page.h"
 
+#include <memory>
+
 #include "plateforme/windows/webview2/canal_page.h"
 #include "plateforme/windows/webview2/com_webview2.h"
 
@@ -53,13 +55,18 @@ std::string script_cadres(std::string_view nom_pont) {
 })();)JS";
 }
 
-HRESULT inscrire_scripts(ICoreWebView2* vue, const std::string& script_principal, std::string_view nom_pont) {
+HRESULT inscrire_scripts(ICoreWebView2* vue, const std::string& script_principal, std::string_view nom_pont,
+                         std::function<void()> inscrits) {
+  auto restants = std::make_shared<int>(script_principal.empty() ? 1 : 2);
   // The engine calls back with the script's identifier, which nothing here removes.
-  const auto ajouter = [vue](const std::string& script) {
+  const auto ajouter = [vue, restants, inscrits = std::move(inscrits)](const std::string& script) {
     return vue->AddScriptToExecuteOnDocumentCreated(
         en_utf16(script).c_str(),
         gestionnaire<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
-            IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, [](HRESULT, LPCWSTR) {})
+            IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
+            [restants, inscrits](HRESULT, LPCWSTR) {
+              if (--*restants == 0 && inscrits) inscrits();
+            })
             .Get());
   };
   // Scripts run in the order they were added: the main frame's script finds the bridge.

@@ -2,6 +2,7 @@
 
 #include <WebView2.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,10 @@ namespace ostrel::plateforme_windows {
 // every frame, the invoke bridge under `nom_pont` and the native window.alert and window.confirm,
 // both over the page's message channel (canal_page.h); then `script_principal` in the main frame
 // only (the engine adds its scripts to every frame: this one is wrapped in a test of the frame).
-// The first failure's HRESULT.
-HRESULT inscrire_scripts(ICoreWebView2* vue, const std::string& script_principal, std::string_view nom_pont);
+// The engine adds them later: `inscrits` runs once every completion handler has (whatever their
+// result). The first failure's HRESULT.
+HRESULT inscrire_scripts(ICoreWebView2* vue, const std::string& script_principal, std::string_view nom_pont,
+                         std::function<void()> inscrits);
 
 // The parts, for the tests.
 std::string script_cadre_principal(const std::string& script);
