@@ -51,15 +51,16 @@ void plus_tard(std::function<void()> travail) {
 
 void achever() {
   const DWORD limite = GetTickCount() + 10000;
-  while (!a_faire().empty() && GetTickCount() < limite) {
+  do {
+    // What is already posted first: it may hand more work over.
     MSG message;
-    if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
-    } else {
-      MsgWaitForMultipleObjectsEx(0, nullptr, 50, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
-  }
+    if (a_faire().empty()) return;
+    MsgWaitForMultipleObjectsEx(0, nullptr, 50, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  } while (GetTickCount() < limite);
 }
 
 HRESULT EnvironnementEssai::CreateWebResourceResponse(IStream* contenu, int statut, LPCWSTR raison, LPCWSTR entetes,

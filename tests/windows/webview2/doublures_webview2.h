@@ -46,7 +46,8 @@ HRESULT garder(ComPtr<I>& place, I* gestionnaire, EventRegistrationToken* jeton)
 
 // As the engine does, completion handlers run later, from the thread's message loop.
 void plus_tard(std::function<void()> travail);
-// Dispatches this thread's messages until every work handed to `plus_tard` has run (bounded).
+// Dispatches this thread's messages until none is waiting and every work handed to `plus_tard` has
+// run (bounded).
 void achever();
 
 class VueEssai final : public Com<BaseICoreWebView2_4> {

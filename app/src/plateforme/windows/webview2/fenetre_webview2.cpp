@@ -1,9 +1,11 @@
 #include "plateforme/windows/webview2/fenetre_webview2.h"
 
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 
 #include "plateforme/windows/webview2/chargeur_webview2.h"
+#include "plateforme/windows/webview2/pannes_webview2.h"
 
 namespace ostrel::plateforme_windows {
 namespace {
@@ -12,6 +14,12 @@ constexpr wchar_t CLASSE[] = L"ostrel.fenetre-webview2";
 constexpr DWORD STYLE = WS_OVERLAPPEDWINDOW;
 // The engine starts its browser processes on first use: generous, for a slow first start.
 constexpr auto DELAI_MOTEUR = std::chrono::seconds(60);
+// A process failure, handled once the engine's handler that reported it has returned.
+constexpr UINT MESSAGE_PANNE = WM_APP + 1;
+struct Panne {
+  COREWEBVIEW2_PROCESS_FAILED_KIND genre;
+  std::string raison;
+};
 
 // Dispatches this thread's messages until `fini`; false past the bound, or when the loop was
 // asked to end (the request is left in place).
@@ -48,30 +56,6 @@ HWND creer_fenetre_principale(const std::string& titre, WNDPROC procedure) {
                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, description.hInstance, nullptr);
   if (!fenetre) throw std::runtime_error("Fenêtre impossible : " + message_systeme(GetLastError()));
   return fenetre;
-}
-
-}  // namespace
-
-SuitePanne suite_panne(COREWEBVIEW2_PROCESS_FAILED_KIND genre) {
-  switch (genre) {
-    case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED: return SuitePanne::recreer;
-    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
-    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE: return SuitePanne::recharger;
-    default: return SuitePanne::rien;
-  }
-}
-
-namespace {
-
-const char* nom_processus(COREWEBVIEW2_PROCESS_FAILED_KIND genre) {
-  switch (genre) {
-    case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED: return "processus du navigateur";
-    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED: return "processus de rendu de la page";
-    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE: return "processus de rendu de la page bloqué";
-    case COREWEBVIEW2_PROCESS_FAILED_KIND_FRAME_RENDER_PROCESS_EXITED: return "processus de rendu d'un cadre";
-    case COREWEBVIEW2_PROCESS_FAILED_KIND_GPU_PROCESS_EXITED: return "processus graphique";
-    default: return "processus auxiliaire";
-  }
 }
 
 }  // namespace
@@ -183,6 +167,15 @@ void FenetreWebView2::abandonner_moteur() {
 }
 
 void FenetreWebView2::panne(COREWEBVIEW2_PROCESS_FAILED_KIND genre, const std::string& raison) {
+  auto signalee = std::make_unique<Panne>(Panne{genre, raison});
+  if (PostMessageW(fenetre_.get(), MESSAGE_PANNE, 0, reinterpret_cast<LPARAM>(signalee.get()))) {
+    (void)signalee.release();
+    return;
+  }
+  suivre_panne(genre, raison);
+}
+
+void FenetreWebView2::suivre_panne(COREWEBVIEW2_PROCESS_FAILED_KIND genre, const std::string& raison) {
   switch (suite_panne(genre)) {
     case SuitePanne::rien:
       processus_perdu(nom_processus(genre), raison);
@@ -241,6 +234,11 @@ LRESULT FenetreWebView2::traiter(UINT message, WPARAM wparam, LPARAM lparam) {
       SetWindowLongPtrW(fenetre, GWLP_USERDATA, 0);
       (void)fenetre_.release();
       return DefWindowProcW(fenetre, message, wparam, lparam);
+    case MESSAGE_PANNE: {
+      const std::unique_ptr<Panne> panne(reinterpret_cast<Panne*>(lparam));
+      suivre_panne(panne->genre, panne->raison);
+      return 0;
+    }
     case WM_SHOWWINDOW:
       montrer_vue(wparam && !IsIconic(fenetre));
       return 0;

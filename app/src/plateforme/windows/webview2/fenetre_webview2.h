@@ -16,14 +16,6 @@ namespace ostrel::plateforme_windows {
 using CreationEnvironnement =
     std::function<HRESULT(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* fini)>;
 
-// What becomes of the window when one of its engine's processes failed.
-enum class SuitePanne {
-  rien,       // the engine recovers by itself (a frame's renderer shows its error page; GPU…)
-  recharger,  // the main frame's renderer exited or hangs: the page is lost
-  recreer,    // the browser process exited: the controller is dead, the page lost
-};
-SuitePanne suite_panne(COREWEBVIEW2_PROCESS_FAILED_KIND genre);
-
 // A top-level window holding one WebView2 controller over its whole inner area. Sizes are logical
 // pixels, scaled by the window's monitor DPI. The controller is told the window's visibility.
 class FenetreWebView2 final : public plateforme::FenetreCommune {
@@ -55,7 +47,10 @@ class FenetreWebView2 final : public plateforme::FenetreCommune {
   void demarrer_moteur(std::function<void(const std::string& echec)> fini);
   std::string brancher(ComPtr<ICoreWebView2Environment> environnement, ComPtr<ICoreWebView2Controller> controleur);
   void abandonner_moteur();
+  // From the engine's handler: posted to this window, so that the engine is not closed or made
+  // again from within its own handler.
   void panne(COREWEBVIEW2_PROCESS_FAILED_KIND genre, const std::string& raison);
+  void suivre_panne(COREWEBVIEW2_PROCESS_FAILED_KIND genre, const std::string& raison);
   void montrer_vue(bool visible);
 
   static LRESULT CALLBACK procedure(HWND fenetre, UINT message, WPARAM wparam, LPARAM lparam);
