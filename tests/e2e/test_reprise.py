@@ -16,8 +16,8 @@ from pathlib import Path
 
 from dbus_plateau import Plateau
 from harnais import ErreurWebDriver, attendre
-from test_dictee import (PANNEAU, PORT_ACCORDE, attendre_evenements, micro, modele, ouvrir_panneau,  # noqa: F401 - fixtures
-                         placer_modele, port_accorde, poster, programme, types)
+from test_dictee import (PANNEAU, PORT_ACCORDE, attendre_evenements, evenements, micro, modele,  # noqa: F401
+                         ouvrir_panneau, placer_modele, port_accorde, poster, programme, types)
 from test_superviseur import attendre_ecran, ecran
 from vandrel_scenario import lancer_vandrel, rapport
 
@@ -115,14 +115,14 @@ def test_une_dictee_dont_la_page_meurt_s_arrete_et_une_autre_commence_apres(
 
     def commencee():
         poster(ostrel, {"action": "demarrer"})
-        return "pret" in types(attendre_evenements(ostrel, lambda e: True))
+        return "pret" in types(evenements(ostrel))
 
     attendre(commencee, delai=60, pas=0.5, quoi="nouvelle dictée commencée", ignorer=(ErreurWebDriver,))
     poster(ostrel, {"action": "arreter"})
     # The lost page's dictation may end while the new page listens: only what follows "pret" is the new one's.
     nouvelle = lambda e: types(e)[types(e).index("pret"):]  # noqa: E731
-    evenements = attendre_evenements(ostrel, lambda e: "fin" in nouvelle(e), quoi="nouvelle dictée finie")
-    assert "erreur" not in nouvelle(evenements)
+    recus = attendre_evenements(ostrel, lambda e: "fin" in nouvelle(e), quoi="nouvelle dictée finie")
+    assert "erreur" not in nouvelle(recus)
 
 
 def test_une_page_qui_meurt_sans_cesse_attend_qu_on_ouvre_la_fenetre(ostrel):

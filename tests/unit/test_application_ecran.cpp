@@ -73,7 +73,8 @@ TEST(Montrer, SurLaPageDeLaCoquilleAppelleWindowMontrer) {
   EXPECT_TRUE(fenetre.chargees.empty());
   // Drawn in place, the screen is still what a lost page shows again.
   EXPECT_EQ(fenetre.reprise,
-            "ostrel-app://ecran.invalid/index.html?m=%7B%22ecran%22%3A%22erreur%22%2C%22note%22%3Anull%2C%22texte%22%3A%22Panne%22%7D");
+            "ostrel-app://ecran.invalid/index.html?m="
+            "%7B%22ecran%22%3A%22erreur%22%2C%22note%22%3Anull%2C%22texte%22%3A%22Panne%22%7D");
 }
 
 TEST(Montrer, SurLeTableauOuSansAdresseChargeLaPageAvecLeMessage) {

@@ -67,6 +67,10 @@ TEST(FenetreCommune, UneFenetreDetruiteNeDemandePlusRienAuMoteur) {
   fenetre.cacher();
   fenetre.charger("about:blank");
   fenetre.executer_script("x();");
+  // The engine's processes end with the window: that loses no page.
+  testing::internal::CaptureStderr();
+  fenetre.page_perdue("processus web", "arrêt brutal");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(fenetre.appels.empty());
   EXPECT_EQ(fenetre.adresse(), std::nullopt);
 }

@@ -73,13 +73,15 @@ void FenetreCommune::detruite() {
 }
 
 void FenetreCommune::page_perdue(const std::string& genre, const std::string& raison) {
+  if (detruite_) return;
   // What was held was meant for the document that is gone.
   scripts_en_attente_.clear();
   page_ = Page::perdue;
   const bool accordee = reprises_.accorder(std::chrono::steady_clock::now());
+  const char* suite =
+      accordee ? "elle est affichée à nouveau" : "trop de pertes en une minute, elle attend qu'on ouvre la fenêtre";
   std::fprintf(stderr, "la page de la fenêtre « %s » est perdue (%s : %s) : %s\n", reglages_.etiquette.c_str(),
-               genre.c_str(), raison.c_str(),
-               accordee ? "elle est affichée à nouveau" : "trop de pertes en une minute, elle attend qu'on ouvre la fenêtre");
+               genre.c_str(), raison.c_str(), suite);
   if (reglages_.page_perdue) reglages_.page_perdue();
   if (accordee) reprendre();
 }

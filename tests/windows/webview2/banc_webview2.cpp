@@ -61,8 +61,8 @@ BancVue::BancVue(std::function<bool(plateforme::EvenementTelechargement&)> gerer
       .panne = [this](COREWEBVIEW2_PROCESS_FAILED_KIND genre,
                       const std::string& raison) { suivi.push_back("panne " + std::to_string(genre) + " " + raison); },
   };
-  auto resultat = plateforme_windows::VueWebView2::brancher(vue, environnement, reglages, contexte, "__ostrelInvocation",
-                                                            std::move(suivi_vue));
+  auto resultat = plateforme_windows::VueWebView2::brancher(vue, environnement, reglages, contexte,
+                                                            "__ostrelInvocation", std::move(suivi_vue));
   if (!resultat) throw std::runtime_error(resultat.texte());
   branchee = std::move(resultat.valeur());
 }

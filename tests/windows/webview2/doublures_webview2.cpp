@@ -21,8 +21,8 @@ HRESULT VueEssai::AddScriptToExecuteOnDocumentCreated(
   return S_OK;
 }
 
-HRESULT EnvironnementEssai::CreateCoreWebView2Controller(HWND parent,
-                                                         ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* fini) {
+HRESULT EnvironnementEssai::CreateCoreWebView2Controller(
+    HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* fini) {
   auto controleur = faire<ControleurEssai>();
   controleurs.emplace_back(parent, controleur);
   ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> gestionnaire(fini);

@@ -96,16 +96,17 @@ void FenetreGtk::connecter_signaux() {
                      const gchar* uri = webkit_web_view_get_uri(vue);
                      // A refused navigation only passes through.
                      if (uri && adresse_refusee(uri)) return;
-                     static_cast<FenetreGtk*>(soi)->adresse_changee(uri ? std::optional<std::string>(uri) : std::nullopt);
+                     auto adresse = uri ? std::optional<std::string>(uri) : std::nullopt;
+                     static_cast<FenetreGtk*>(soi)->adresse_changee(std::move(adresse));
                    }),
                    this);
   // The page's web process crashed or outgrew its memory; an end the shell asked for is none.
   g_signal_connect(vue_, "web-process-terminated",
                    G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason raison, gpointer soi) {
                      if (raison == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+                     const bool memoire = raison == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
                      static_cast<FenetreGtk*>(soi)->page_perdue(
-                         "processus web", raison == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "limite de mémoire dépassée"
-                                                                                               : "arrêt brutal");
+                         "processus web", memoire ? "limite de mémoire dépassée" : "arrêt brutal");
                    }),
                    this);
 

@@ -129,7 +129,8 @@ void VueWebView2::charger(const std::string& adresse) {
 void VueWebView2::executer_script(const std::string& script) { executer(vue_.Get(), script); }
 
 std::string raison_panne(ICoreWebView2ProcessFailedEventArgs* panne) {
-  const auto details = interroger<ICoreWebView2ProcessFailedEventArgs2>(panne, IID_ICoreWebView2ProcessFailedEventArgs2);
+  const auto details =
+      interroger<ICoreWebView2ProcessFailedEventArgs2>(panne, IID_ICoreWebView2ProcessFailedEventArgs2);
   COREWEBVIEW2_PROCESS_FAILED_REASON raison = COREWEBVIEW2_PROCESS_FAILED_REASON_UNEXPECTED;
   int code = 0;
   if (!details || FAILED(details->get_Reason(&raison))) return texte_raison(raison);
