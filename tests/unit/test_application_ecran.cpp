@@ -71,6 +71,10 @@ TEST(Montrer, SurLaPageDeLaCoquilleAppelleWindowMontrer) {
         << adresse;
   }
   EXPECT_TRUE(fenetre.chargees.empty());
+  // Drawn in place, the screen is still what a lost page shows again.
+  EXPECT_EQ(fenetre.reprise,
+            "ostrel-app://ecran.invalid/index.html?m="
+            "%7B%22ecran%22%3A%22erreur%22%2C%22note%22%3Anull%2C%22texte%22%3A%22Panne%22%7D");
 }
 
 TEST(Montrer, SurLeTableauOuSansAdresseChargeLaPageAvecLeMessage) {
@@ -86,6 +90,7 @@ TEST(Montrer, SurLeTableauOuSansAdresseChargeLaPageAvecLeMessage) {
     fenetre.chargees.clear();
     montrer(f.coquille, "arret", "Fermeture…", "a & b");
     EXPECT_EQ(fenetre.chargees, std::vector<std::string>{attendue}) << adresse.value_or("(illisible)");
+    EXPECT_EQ(fenetre.reprise, attendue);
   }
   EXPECT_TRUE(fenetre.scripts.empty());
 }

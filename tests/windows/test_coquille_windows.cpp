@@ -36,6 +36,7 @@ class FenetreEssai final : public plateforme::Fenetre {
   void charger(const std::string&) override {}
   void executer_script(const std::string&) override {}
   std::optional<std::string> adresse() const override { return std::nullopt; }
+  void retenir_reprise(const std::string&) override {}
 
  private:
   std::string etiquette_;

@@ -220,6 +220,31 @@ def test_la_page_integree_puis_le_tableau_de_bord_du_dorsal_lance_comme_convenu(
     assert "OPENAI_API_KEY" not in env and "DORSAL_ESSAI_JOURNAL" in env
 
 
+# --- the engine loses its page ---------------------------------------------------------------------
+
+PERTE = ("la page de la fenêtre « principale » est perdue (processus de rendu de la page : essai) : "
+         "elle est affichée à nouveau")
+
+
+def test_une_page_perdue_par_le_moteur_revient_sans_toucher_au_dorsal(lancer, tmp_path):
+    # The back end reports its dashboard ready once the test, having seen the page lost on the shell
+    # page come back, sends "reessayer".
+    programme = lancer(["#ordre reessayer", '{"evenement":"tableau","pret":true}'])
+    attendre(lambda: programme.ecrans(), delai=DELAI, quoi="écran d'ouverture")
+    [ouverture] = programme.ecrans()
+    assert programme.sonde("panne", fenetre="principale")["ok"]
+    # The shell page again, with the last screen drawn in its address.
+    attendre(lambda: programme.ecrans() == [ouverture, ouverture], delai=DELAI, quoi="écran d'ouverture à nouveau")
+    assert programme.adresses()[-1].startswith(ADRESSE_ECRAN + "?m=")
+
+    assert programme.appel_page("reessayer") == {"succes": True, "contenu": "null"}
+    attendre_tableau(programme)
+    assert programme.sonde("panne", fenetre="principale")["ok"]
+    attendre(lambda: programme.adresses()[-2:] == [tableau(programme)] * 2, delai=DELAI, quoi="tableau à nouveau")
+    assert programme.ordres() == ['{"ordre":"reessayer"}']
+    assert (tmp_path / "ostrel.err").read_text(encoding="utf-8").splitlines().count(PERTE) == 2
+
+
 # --- tray lines ----------------------------------------------------------------------------------
 
 def test_les_lignes_du_plateau_suivent_les_evenements(lancer):

@@ -8,9 +8,11 @@
 #include "application/chemins.h"
 #include "commun/configuration.h"
 #include "application/requetes_application.h"
+#include "dictee/controleur.h"
 #include "majs/preferences.h"
 #include "majs/verification.h"
 #include "navigation/navigation.h"
+#include "navigation/reprise.h"
 #include "navigation/telechargement.h"
 #include "plateau/actions.h"
 #include "superviseur/cycle.h"
@@ -73,6 +75,12 @@ plateforme::ReglagesFenetre reglages_principale(Application& app, std::uint16_t 
   reglages.nouvelle_fenetre = [&app](const std::string& adresse) { confier_nouvelle_fenetre(adresse, app.ouvreur); };
   reglages.gerer_telechargement = [&app](plateforme::EvenementTelechargement& evenement) {
     return gerer_telechargement({.dossiers = app.dossiers, .ouvreur = app.ouvreur}, evenement);
+  };
+  // A dictation whose page is gone releases its microphone; what it sends meanwhile is lost.
+  reglages.page_perdue = [] { interrompre_dictee(); };
+  reglages.reprise = [&app](const std::optional<std::string>& adresse, const std::string& ecran) {
+    const auto& superviseur = app.etats.superviseur;
+    return adresse_reprise(adresse, superviseur && superviseur->pret.load(), ecran);
   };
   return reglages;
 }

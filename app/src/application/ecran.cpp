@@ -43,11 +43,14 @@ void montrer(plateforme::Coquille& coquille, std::string_view ecran, std::string
   auto* fenetre = coquille.fenetre(configuration::ETIQUETTE_PRINCIPALE);
   if (fenetre == nullptr) return;
   const std::string message = message_ecran(ecran, texte, note);
+  const auto page = coquille.adresse_ressource(configuration::PAGE_ECRAN, "m=" + encoder_formulaire(message));
+  // What shows this screen again should the engine lose the page.
+  fenetre->retenir_reprise(page);
   const auto adresse = fenetre->adresse();
   if (adresse && !est_tableau(*adresse))
     fenetre->executer_script("window.montrer && window.montrer(" + message + ")");
   else
-    fenetre->charger(coquille.adresse_ressource(configuration::PAGE_ECRAN, "m=" + encoder_formulaire(message)));
+    fenetre->charger(page);
 }
 
 }  // namespace ostrel

@@ -61,15 +61,17 @@ void recevoir_dictee(const ServicesDictee& services, Superviseur& superviseur, c
   if (nom == "demarrer") {
     demarrer(services, superviseur, message);
   } else if (nom == "arreter") {
-    if (DICTEE_EN_COURS.load()) {
-      ARRET_DICTEE.store(true);
-    } else {
-      envoyer_dictee(services.coquille, evenement("fin"));
-    }
+    if (!interrompre_dictee()) envoyer_dictee(services.coquille, evenement("fin"));
   } else if (nom == "reglages") {
     const auto page = message.find("page");
     if (page != message.end() && page->is_string()) ouvrir_reglages(services.micro, page->get_ref<const std::string&>());
   }
+}
+
+bool interrompre_dictee() {
+  if (!DICTEE_EN_COURS.load()) return false;
+  ARRET_DICTEE.store(true);
+  return true;
 }
 
 void dicter(const ServicesDictee& services, const std::filesystem::path& donnees, const std::string& langue) {

@@ -48,6 +48,9 @@ struct ServicesDictee {
 // {"action": "arreter"} or {"action": "reglages", "page": …}; anything else is ignored.
 void recevoir_dictee(const ServicesDictee& services, Superviseur& superviseur, const nlohmann::json& message);
 
+// Asks a running dictation to stop (the page that asked for it may be gone); false when none runs.
+bool interrompre_dictee();
+
 // The dictation thread's body: model, microphone, partial results every 2 s while recording,
 // the final result, then "fin" (or "erreur" when the model or the microphone fails).
 void dicter(const ServicesDictee& services, const std::filesystem::path& donnees, const std::string& langue);

@@ -40,6 +40,12 @@ struct ReglagesFenetre {
   std::function<void(const std::string& adresse)> nouvelle_fenetre;
   // On `demande`, true lets the download proceed to `destination`.
   std::function<bool(EvenementTelechargement&)> gerer_telechargement;
+  // The main frame's page went away with the engine's process that ran it (UI thread).
+  std::function<void()> page_perdue;
+  // The address that shows a lost page again, when the window is about to load it (UI thread):
+  // given the address it was on (nothing when unknown) and the one retained by
+  // `Fenetre::retenir_reprise`. Without it, the retained one.
+  std::function<std::string(const std::optional<std::string>& adresse, const std::string& retenue)> reprise;
 };
 
 // One webview window. Every request may be made from any thread: the shell carries it
@@ -56,6 +62,9 @@ class Fenetre {
   virtual void executer_script(const std::string& script) = 0;
   // The address the webview shows now; nothing when it cannot be read.
   virtual std::optional<std::string> adresse() const = 0;
+  // The address that would show the page's present state again should the engine lose the page
+  // (the first address until then).
+  virtual void retenir_reprise(const std::string& adresse) = 0;
 };
 
 }  // namespace ostrel::plateforme

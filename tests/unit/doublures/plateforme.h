@@ -37,8 +37,10 @@ class FausseFenetre : public plateforme::Fenetre {
     return scripts;
   }
   std::optional<std::string> adresse() const override { return adresse_actuelle; }
+  void retenir_reprise(const std::string& adresse) override { reprise = adresse; }
 
   std::optional<std::string> adresse_actuelle;
+  std::optional<std::string> reprise;
   std::vector<std::string> chargees;
   std::vector<std::string> scripts;
 

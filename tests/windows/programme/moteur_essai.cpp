@@ -5,6 +5,7 @@
 #include <future>
 #include <stdexcept>
 
+#include "plateforme/fenetre_commune.h"
 #include "plateforme/windows/texte_windows.h"
 #include "plateforme/windows/ui_windows.h"
 #include "sortie_essai.h"
@@ -13,12 +14,12 @@ namespace ostrel::essais_windows {
 
 using plateforme_windows::en_utf16;
 
-class FenetreEssai final : public plateforme::Fenetre {
+class FenetreEssai final : public plateforme::FenetreCommune {
  public:
   // UI thread.
   FenetreEssai(MoteurEssai& moteur, const plateforme::ReglagesFenetre& reglages,
                plateforme_windows::ContexteFenetreWindows contexte)
-      : moteur_(moteur), reglages_(reglages), contexte_(std::move(contexte)) {
+      : FenetreCommune(reglages), moteur_(moteur), contexte_(std::move(contexte)) {
     constexpr wchar_t CLASSE[] = L"ostrel.essai.fenetre";
     WNDCLASSEXW classe{};
     classe.cbSize = sizeof classe;
@@ -36,60 +37,48 @@ class FenetreEssai final : public plateforme::Fenetre {
     fenetre_.reset(fenetre);
     noter({{"requete", "creee"}, {"titre", reglages_.titre}, {"visible", reglages_.visible}});
     if (reglages_.visible) ShowWindow(fenetre, SW_SHOWNORMAL);
-    charger_ici(reglages_.adresse_initiale);
+    moteur_charger(reglages_.adresse_initiale);
   }
 
   ~FenetreEssai() override { moteur_.retirer(this); }
 
-  const std::string& etiquette() const override { return reglages_.etiquette; }
-  void desminimiser() override { fenetre("desminimiser", SW_RESTORE); }
-  void afficher() override { fenetre("afficher", SW_SHOW); }
-  void cacher() override { fenetre("cacher", SW_HIDE); }
-  void donner_focus() override {
-    contexte_.ui.executer([this] {
-      noter({{"requete", "focus"}});
-      SetForegroundWindow(fenetre_.get());
-    });
-  }
-  void charger(const std::string& adresse) override {
-    contexte_.ui.executer([this, adresse] { charger_ici(adresse); });
-  }
-  void executer_script(const std::string& script) override {
-    contexte_.ui.executer([this, script] { noter({{"requete", "script"}, {"script", script}}); });
-  }
-  std::optional<std::string> adresse() const override {
-    const std::lock_guard garde(verrou_);
-    return adresse_;
-  }
-
   HWND poignee() const { return fenetre_.get(); }
   plateforme_windows::FilUi& ui() { return contexte_.ui; }
   plateforme::ReponseAppel appeler(const plateforme::AppelPage& appel) { return contexte_.sur_appel(appel); }
+  // UI thread: as a web engine whose page's process ended.
+  void perdre_page() { page_perdue("processus de rendu de la page", "essai"); }
 
  private:
+  void sur_ui(std::function<void()> travail) override { contexte_.ui.executer(std::move(travail)); }
+  void moteur_desminimiser() override { fenetre("desminimiser", SW_RESTORE); }
+  void moteur_afficher() override { fenetre("afficher", SW_SHOW); }
+  void moteur_cacher() override { fenetre("cacher", SW_HIDE); }
+  void moteur_donner_focus() override {
+    noter({{"requete", "focus"}});
+    SetForegroundWindow(fenetre_.get());
+  }
+  void moteur_executer(const std::string& script) override { noter({{"requete", "script"}, {"script", script}}); }
+  // As a web engine does: the navigation rule is asked about each address of the main frame, and
+  // this window's pages load at once.
+  void moteur_charger(const std::string& adresse) override {
+    if (reglages_.autoriser_navigation && !reglages_.autoriser_navigation(adresse)) {
+      noter({{"requete", "refusee"}, {"adresse", adresse}});
+      return;
+    }
+    chargement_commence();
+    adresse_changee(adresse);
+    noter({{"requete", "charger"}, {"adresse", adresse}});
+    chargement_fini();
+  }
+
   void noter(nlohmann::json requete) {
     requete["fenetre"] = reglages_.etiquette;
     ecrire_sortie(requete);
   }
 
   void fenetre(const char* requete, int commande) {
-    contexte_.ui.executer([this, requete, commande] {
-      noter({{"requete", requete}});
-      ShowWindow(fenetre_.get(), commande);
-    });
-  }
-
-  // As a web engine does: the navigation rule is asked about each address of the main frame.
-  void charger_ici(const std::string& adresse) {
-    if (reglages_.autoriser_navigation && !reglages_.autoriser_navigation(adresse)) {
-      noter({{"requete", "refusee"}, {"adresse", adresse}});
-      return;
-    }
-    {
-      const std::lock_guard garde(verrou_);
-      adresse_ = adresse;
-    }
-    noter({{"requete", "charger"}, {"adresse", adresse}});
+    noter({{"requete", requete}});
+    ShowWindow(fenetre_.get(), commande);
   }
 
   static LRESULT CALLBACK procedure(HWND fenetre, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -104,10 +93,7 @@ class FenetreEssai final : public plateforme::Fenetre {
   }
 
   MoteurEssai& moteur_;
-  plateforme::ReglagesFenetre reglages_;
   plateforme_windows::ContexteFenetreWindows contexte_;
-  mutable std::mutex verrou_;
-  std::optional<std::string> adresse_;
   plateforme_windows::Fenetre fenetre_;
 };
 
@@ -134,6 +120,13 @@ bool MoteurEssai::fermer(std::string_view etiquette) {
   const std::lock_guard garde(verrou_);
   FenetreEssai* fenetre = trouver(etiquette);
   return fenetre && PostMessageW(fenetre->poignee(), WM_CLOSE, 0, 0);
+}
+
+bool MoteurEssai::perdre_page(std::string_view etiquette) {
+  const std::lock_guard garde(verrou_);
+  FenetreEssai* fenetre = trouver(etiquette);
+  if (fenetre) fenetre->ui().executer([fenetre] { fenetre->perdre_page(); });
+  return fenetre != nullptr;
 }
 
 std::optional<plateforme::ReponseAppel> MoteurEssai::appeler(std::string_view etiquette,

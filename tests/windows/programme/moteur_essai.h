@@ -20,7 +20,8 @@ class FenetreEssai;
 // {"fenetre":label,"requete":…} with "charger" (an address the navigation rule let through, the
 // first one included), "refusee" (one it turned away), "script", "afficher", "cacher",
 // "desminimiser", "focus", "fermeture" (the close button, "fermee": whether the shell let it
-// close). Its address is the last one loaded, as a web engine reports it.
+// close). Its address is the last one loaded, as a web engine reports it. Its pages load at once;
+// it loses its page only when the test says so.
 class MoteurEssai final : public plateforme_windows::MoteurFenetres {
  public:
   std::unique_ptr<plateforme::Fenetre> creer(const plateforme::ReglagesFenetre& reglages,
@@ -28,6 +29,8 @@ class MoteurEssai final : public plateforme_windows::MoteurFenetres {
 
   // Any thread, as a user or a page would. False: no window has this label.
   bool fermer(std::string_view etiquette);
+  // Any thread: the window's engine loses its page, as when its page's process ends.
+  bool perdre_page(std::string_view etiquette);
   // A call of the built-in page through the invoke bridge, answered on the UI thread; nothing
   // when the window does not show that page, or without an answer in time.
   std::optional<plateforme::ReponseAppel> appeler(std::string_view etiquette, plateforme::AppelPage appel);

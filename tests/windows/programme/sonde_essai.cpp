@@ -224,6 +224,7 @@ json executer(MoteurEssai& moteur, const json& demande) {
   else if (commande == "boites") reponse = commande_boites();
   else if (commande == "repondre") reponse = commande_repondre(demande);
   else if (commande == "fermer") reponse = {{"ok", moteur.fermer(demande.value("fenetre", ""))}};
+  else if (commande == "panne") reponse = {{"ok", moteur.perdre_page(demande.value("fenetre", ""))}};
   else if (commande == "appel") reponse = commande_appel(moteur, demande);
   else if (commande == "fin_session") reponse = commande_fin_session(demande);
   else reponse = {{"erreur", "commande inconnue"}};

@@ -54,7 +54,14 @@ BancVue::BancVue(std::function<bool(plateforme::EvenementTelechargement&)> gerer
       .dialogues = dialogues,
       .dossier_donnees = {},
   };
-  auto resultat = plateforme_windows::VueWebView2::brancher(vue, environnement, reglages, contexte);
+  plateforme_windows::SuiviVue suivi_vue{
+      .adresse = [this](std::optional<std::string> adresse) { suivi.push_back("adresse " + adresse.value_or("?")); },
+      .debut_chargement = [this] { suivi.push_back("debut"); },
+      .fin_chargement = [this] { suivi.push_back("fin"); },
+      .panne = [this](COREWEBVIEW2_PROCESS_FAILED_KIND genre,
+                      const std::string& raison) { suivi.push_back("panne " + std::to_string(genre) + " " + raison); },
+  };
+  auto resultat = plateforme_windows::VueWebView2::brancher(vue, environnement, reglages, contexte, std::move(suivi_vue));
   if (!resultat) throw std::runtime_error(resultat.texte());
   branchee = std::move(resultat.valeur());
 }

@@ -55,6 +55,8 @@ struct BancVue {
   plateforme_windows::Ressources ressources;
   // Every call that reached the shell, then the permission table.
   std::vector<plateforme::AppelPage> appels;
+  // What the view told of its page: "adresse …", "debut", "fin", "panne <kind> …".
+  std::vector<std::string> suivi;
   plateforme::ReglagesFenetre reglages;
   ComPtr<VueEssai> vue = faire<VueEssai>();
   ComPtr<EnvironnementEssai> environnement = faire<EnvironnementEssai>();

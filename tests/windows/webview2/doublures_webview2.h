@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -43,8 +44,22 @@ HRESULT garder(ComPtr<I>& place, I* gestionnaire, EventRegistrationToken* jeton)
   return S_OK;
 }
 
+// As the engine does, completion handlers run later, from the thread's message loop.
+void plus_tard(std::function<void()> travail);
+// Dispatches this thread's messages until none is waiting and every work handed to `plus_tard` has
+// run (bounded).
+void achever();
+
 class VueEssai final : public Com<BaseICoreWebView2_4> {
  public:
+  HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
+    navigations.emplace_back(uri);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* g,
+                                              EventRegistrationToken* j) override {
+    return garder(panne, g, j);
+  }
   HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
       LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* fini) override;
   HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri,
@@ -97,6 +112,8 @@ class VueEssai final : public Com<BaseICoreWebView2_4> {
   HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override { return donner(source, uri); }
 
   std::vector<std::wstring> scripts;
+  std::vector<std::wstring> navigations;
+  ComPtr<ICoreWebView2ProcessFailedEventHandler> panne;
   std::vector<std::pair<std::wstring, COREWEBVIEW2_WEB_RESOURCE_CONTEXT>> filtres;
   std::vector<std::wstring> postes;
   std::wstring source;
@@ -113,6 +130,53 @@ class VueEssai final : public Com<BaseICoreWebView2_4> {
 
 class ReponseRessourceEssai final : public Com<BaseICoreWebView2WebResourceResponse> {};
 
+// Over one view; records its bounds, its visibility and whether it was closed.
+class ControleurEssai final : public Com<BaseICoreWebView2Controller> {
+ public:
+  HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** sortie) override {
+    return ComPtr<ICoreWebView2>(vue.Get()).CopyTo(sortie);
+  }
+  HRESULT STDMETHODCALLTYPE put_Bounds(RECT limites) override {
+    bornes = limites;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL oui) override {
+    visibilites.push_back(oui != FALSE);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Close() override {
+    ferme = true;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON) override { return S_OK; }
+  ComPtr<VueEssai> vue = faire<VueEssai>();
+  std::optional<RECT> bornes;
+  std::vector<bool> visibilites;
+  bool ferme = false;
+};
+
+// A process failure as the engine reports it.
+class PanneEssai final : public Com<BaseICoreWebView2ProcessFailedEventArgs2> {
+ public:
+  explicit PanneEssai(COREWEBVIEW2_PROCESS_FAILED_KIND genre) : genre_(genre) {}
+  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* genre) override {
+    *genre = genre_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Reason(COREWEBVIEW2_PROCESS_FAILED_REASON* raison) override {
+    *raison = COREWEBVIEW2_PROCESS_FAILED_REASON_CRASHED;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_ExitCode(int* code) override {
+    *code = -1073741819;
+    return S_OK;
+  }
+
+ private:
+  COREWEBVIEW2_PROCESS_FAILED_KIND genre_;
+};
+
 // The responses it was asked to make, with their whole body.
 class EnvironnementEssai final : public Com<BaseICoreWebView2Environment> {
  public:
@@ -125,7 +189,11 @@ class EnvironnementEssai final : public Com<BaseICoreWebView2Environment> {
   };
   HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* contenu, int statut, LPCWSTR raison, LPCWSTR entetes,
                                                       ICoreWebView2WebResourceResponse** reponse) override;
+  // A controller over a view of its own, handed over later.
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
+      HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* fini) override;
   std::vector<Reponse> reponses;
+  std::vector<std::pair<HWND, ComPtr<ControleurEssai>>> controleurs;
 };
 
 class NavigationEssai final : public Com<BaseICoreWebView2NavigationStartingEventArgs> {

@@ -58,7 +58,7 @@ TEST(webview2Fenetres, UneNouvelleFenetreNestJamaisOuverteEtSonAdresseEstConfiee
     EXPECT_FALSE(demande->fenetre_donnee);
   }
   EXPECT_EQ(banc.fausse.ouvreur.adresses, std::vector<std::string>{"https://example.org/offre"});
-  EXPECT_TRUE(banc.branchee->adresse() == std::nullopt);
+  EXPECT_TRUE(banc.suivi.empty());
 }
 
 struct CasRessource {
@@ -114,23 +114,39 @@ TEST(webview2Scripts, LePontDuTableauNeTourneQueDansLeCadrePrincipal) {
 
 TEST(webview2Adresse, LAdresseEstCelleQueLeMoteurSignale) {
   BancVue banc;
-  EXPECT_FALSE(banc.branchee->adresse());
+  EXPECT_TRUE(banc.suivi.empty());
   banc.vue->source = L"http://localhost:8775/é";
   banc.vue->source_changee->Invoke(banc.vue.Get(), nullptr);
-  EXPECT_EQ(banc.branchee->adresse(), "http://localhost:8775/\xC3\xA9");
+  EXPECT_EQ(banc.suivi, std::vector<std::string>{"adresse http://localhost:8775/\xC3\xA9"});
 }
 
-TEST(webview2Scripts, UnScriptDemandePendantUnChargementAtteintLeNouveauDocument) {
+// What the window holds scripts for (plateforme/fenetre_commune.h): a load only starts with a
+// navigation the rule let through, and ends with the engine's completion.
+TEST(webview2Chargement, SeulUneNavigationPermiseCommenceUnChargement) {
   BancVue banc;
-  banc.branchee->executer_script("avant();");
   EXPECT_TRUE(banc.naviguer(L"http://localhost:8775/")->annulee == false);
-  banc.branchee->executer_script("pendant();");
-  // A refused navigation starts no load.
   EXPECT_TRUE(banc.naviguer(L"ftp://example.org/")->annulee);
-  EXPECT_EQ(banc.vue->executes, std::vector<std::wstring>{L"avant();"});
   banc.vue->navigation_finie->Invoke(banc.vue.Get(), nullptr);
   banc.branchee->executer_script("apres();");
-  EXPECT_EQ(banc.vue->executes, (std::vector<std::wstring>{L"avant();", L"pendant();", L"apres();"}));
+  EXPECT_EQ(banc.suivi, (std::vector<std::string>{"debut", "fin"}));
+  EXPECT_EQ(banc.vue->executes, std::vector<std::wstring>{L"apres();"});
+}
+
+TEST(webview2Scripts, LaPremiereNavigationAttendQueLesScriptsSoientInscrits) {
+  BancVue banc;
+  banc.branchee->charger("https://ostrel.invalid/index.html");
+  banc.branchee->charger("http://localhost:8775/");
+  EXPECT_TRUE(banc.vue->navigations.empty());
+  achever();
+  EXPECT_EQ(banc.vue->navigations, std::vector<std::wstring>{L"http://localhost:8775/"});
+  banc.branchee->charger("about:blank");
+  EXPECT_EQ(banc.vue->navigations, (std::vector<std::wstring>{L"http://localhost:8775/", L"about:blank"}));
+}
+
+TEST(webview2Pannes, ChaquePanneEstSignaleeAvecSaRaisonEtSonCode) {
+  BancVue banc;
+  banc.vue->panne->Invoke(banc.vue.Get(), faire<PanneEssai>(COREWEBVIEW2_PROCESS_FAILED_KIND_GPU_PROCESS_EXITED).Get());
+  EXPECT_EQ(banc.suivi, std::vector<std::string>{"panne 6 plantage, code -1073741819"});
 }
 
 class webview2Telechargements : public testing::Test {

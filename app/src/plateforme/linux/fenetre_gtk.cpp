@@ -49,7 +49,7 @@ void envoyer_script(WebKitWebView* vue, const std::string& script) {
 }  // namespace
 
 FenetreGtk::FenetreGtk(const plateforme::ReglagesFenetre& reglages, ContexteFenetre contexte)
-    : etiquette_(reglages.etiquette), reglages_(reglages), contexte_(std::move(contexte)) {
+    : FenetreCommune(reglages), contexte_(std::move(contexte)) {
   fenetre_ = gtk_application_window_new(contexte_.application);
   gtk_window_set_title(GTK_WINDOW(fenetre_), reglages_.titre.c_str());
   gtk_window_set_default_size(GTK_WINDOW(fenetre_), reglages_.largeur, reglages_.hauteur);
@@ -79,27 +79,34 @@ FenetreGtk::FenetreGtk(const plateforme::ReglagesFenetre& reglages, ContexteFene
   gtk_widget_show(GTK_WIDGET(vue_));
   connecter_signaux();
 
-  chargement_ = true;
   webkit_web_view_load_uri(vue_, reglages_.adresse_initiale.c_str());
   if (reglages_.visible) gtk_window_present(GTK_WINDOW(fenetre_));
 }
 
 void FenetreGtk::connecter_signaux() {
-  g_signal_connect(vue_, "load-changed", G_CALLBACK(+[](WebKitWebView* vue, WebKitLoadEvent evenement, gpointer soi) {
+  g_signal_connect(vue_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent evenement, gpointer soi) {
                      auto* fenetre = static_cast<FenetreGtk*>(soi);
-                     fenetre->chargement_ = evenement != WEBKIT_LOAD_FINISHED;
-                     if (fenetre->chargement_) return;
-                     for (const auto& script : std::exchange(fenetre->scripts_en_attente_, {}))
-                       envoyer_script(vue, script);
+                     if (evenement == WEBKIT_LOAD_FINISHED)
+                       fenetre->chargement_fini();
+                     else
+                       fenetre->chargement_commence();
                    }),
                    this);
   g_signal_connect(vue_, "notify::uri", G_CALLBACK(+[](WebKitWebView* vue, GParamSpec*, gpointer soi) {
-                     auto* fenetre = static_cast<FenetreGtk*>(soi);
                      const gchar* uri = webkit_web_view_get_uri(vue);
                      // A refused navigation only passes through.
                      if (uri && adresse_refusee(uri)) return;
-                     std::lock_guard verrou(fenetre->mutex_adresse_);
-                     fenetre->adresse_ = uri ? std::optional<std::string>(uri) : std::nullopt;
+                     auto adresse = uri ? std::optional<std::string>(uri) : std::nullopt;
+                     static_cast<FenetreGtk*>(soi)->adresse_changee(std::move(adresse));
+                   }),
+                   this);
+  // The page's web process crashed or outgrew its memory; an end the shell asked for is none.
+  g_signal_connect(vue_, "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason raison, gpointer soi) {
+                     if (raison == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+                     const bool memoire = raison == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
+                     static_cast<FenetreGtk*>(soi)->page_perdue(
+                         "processus web", memoire ? "limite de mémoire dépassée" : "arrêt brutal");
                    }),
                    this);
 
@@ -156,10 +163,8 @@ void FenetreGtk::connecter_signaux() {
 
   g_signal_connect(fenetre_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer soi) {
                      auto* fenetre = static_cast<FenetreGtk*>(soi);
-                     fenetre->detruite_ = true;
+                     fenetre->detruite();
                      fenetre->vue_ = nullptr;
-                     std::lock_guard verrou(fenetre->mutex_adresse_);
-                     fenetre->adresse_.reset();
                    }),
                    this);
 }
@@ -168,47 +173,19 @@ bool FenetreGtk::autorisee(const std::string& adresse) const {
   return !reglages_.autoriser_navigation || reglages_.autoriser_navigation(adresse);
 }
 
-template <typename F>
-void FenetreGtk::demander(F&& travail) {
-  sur_ui([this, travail = std::forward<F>(travail)]() mutable {
-    if (!detruite_) travail();
-  });
-}
+void FenetreGtk::sur_ui(std::function<void()> travail) { plateforme_linux::sur_ui(std::move(travail)); }
 
-void FenetreGtk::desminimiser() {
-  demander([this] { gtk_window_deiconify(GTK_WINDOW(fenetre_)); });
-}
+void FenetreGtk::moteur_desminimiser() { gtk_window_deiconify(GTK_WINDOW(fenetre_)); }
 
-void FenetreGtk::afficher() {
-  demander([this] { gtk_widget_show(fenetre_); });
-}
+void FenetreGtk::moteur_afficher() { gtk_widget_show(fenetre_); }
 
-void FenetreGtk::donner_focus() {
-  demander([this] { gtk_window_present(GTK_WINDOW(fenetre_)); });
-}
+void FenetreGtk::moteur_donner_focus() { gtk_window_present(GTK_WINDOW(fenetre_)); }
 
-void FenetreGtk::cacher() {
-  demander([this] { gtk_widget_hide(fenetre_); });
-}
+void FenetreGtk::moteur_cacher() { gtk_widget_hide(fenetre_); }
 
-void FenetreGtk::charger(const std::string& adresse) {
-  demander([this, adresse] { webkit_web_view_load_uri(vue_, adresse.c_str()); });
-}
+void FenetreGtk::moteur_charger(const std::string& adresse) { webkit_web_view_load_uri(vue_, adresse.c_str()); }
 
-void FenetreGtk::executer_script(const std::string& script) {
-  demander([this, script] {
-    if (chargement_) {
-      scripts_en_attente_.push_back(script);
-      return;
-    }
-    envoyer_script(vue_, script);
-  });
-}
-
-std::optional<std::string> FenetreGtk::adresse() const {
-  std::lock_guard verrou(mutex_adresse_);
-  return adresse_;
-}
+void FenetreGtk::moteur_executer(const std::string& script) { envoyer_script(vue_, script); }
 
 void FenetreGtk::suivre_telechargement(WebKitDownload* telechargement) {
   g_signal_connect(

@@ -1,7 +1,11 @@
 #include "plateforme/windows/webview2/fenetre_webview2.h"
 
 #include <chrono>
+#include <memory>
 #include <stdexcept>
+
+#include "plateforme/windows/webview2/chargeur_webview2.h"
+#include "plateforme/windows/webview2/pannes_webview2.h"
 
 namespace ostrel::plateforme_windows {
 namespace {
@@ -10,24 +14,12 @@ constexpr wchar_t CLASSE[] = L"ostrel.fenetre-webview2";
 constexpr DWORD STYLE = WS_OVERLAPPEDWINDOW;
 // The engine starts its browser processes on first use: generous, for a slow first start.
 constexpr auto DELAI_MOTEUR = std::chrono::seconds(60);
-
-// What a completion handler of the engine reports; shared with the handler, which may run after
-// a wait that gave up.
-template <typename T>
-struct Achevement {
-  bool fini = false;
-  HRESULT resultat = E_PENDING;
-  ComPtr<T> objet;
+// A process failure, handled once the engine's handler that reported it has returned.
+constexpr UINT MESSAGE_PANNE = WM_APP + 1;
+struct Panne {
+  COREWEBVIEW2_PROCESS_FAILED_KIND genre;
+  std::string raison;
 };
-
-template <typename T>
-auto noter(std::shared_ptr<Achevement<T>> achevement) {
-  return [achevement](HRESULT resultat, T* objet) {
-    achevement->fini = true;
-    achevement->resultat = resultat;
-    achevement->objet = objet;
-  };
-}
 
 // Dispatches this thread's messages until `fini`; false past the bound, or when the loop was
 // asked to end (the request is left in place).
@@ -50,16 +42,6 @@ bool attendre(const bool& fini) {
   return true;
 }
 
-template <typename T>
-ComPtr<T> obtenir(const Achevement<T>& achevement, HRESULT depart, const std::string& quoi) {
-  if (FAILED(depart)) throw std::runtime_error(quoi + raison_environnement(depart));
-  if (!attendre(achevement.fini))
-    throw std::runtime_error(quoi + "WebView2 n'a pas répondu dans le délai imparti");
-  if (FAILED(achevement.resultat) || !achevement.objet)
-    throw std::runtime_error(quoi + raison_environnement(FAILED(achevement.resultat) ? achevement.resultat : E_FAIL));
-  return achevement.objet;
-}
-
 HWND creer_fenetre_principale(const std::string& titre, WNDPROC procedure) {
   WNDCLASSEXW description{};
   description.cbSize = sizeof description;
@@ -79,45 +61,21 @@ HWND creer_fenetre_principale(const std::string& titre, WNDPROC procedure) {
 }  // namespace
 
 FenetreWebView2::FenetreWebView2(const plateforme::ReglagesFenetre& reglages, ContexteFenetreWindows contexte,
-                                 const ChargeurWebView2& chargeur)
-    : etiquette_(reglages.etiquette),
+                                 CreationEnvironnement creer_environnement)
+    : FenetreCommune(reglages),
       contexte_(std::move(contexte)),
-      largeur_min_(reglages.largeur_min),
-      hauteur_min_(reglages.hauteur_min) {
+      creer_environnement_(std::move(creer_environnement)),
+      vivante_(std::make_shared<FenetreWebView2*>(this)) {
   // The engine needs a single-threaded apartment on the UI thread, for the thread's whole life.
   thread_local const ApartementCom com;
-
-  auto environnement = std::make_shared<Achevement<ICoreWebView2Environment>>();
-  const HRESULT depart_environnement = chargeur.creer_environnement(
-      contexte_.dossier_donnees, gestionnaire<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
-                                     IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
-                                     noter(environnement))
-                                     .Get());
-  const auto env = obtenir(*environnement, depart_environnement, "");
-
-  // Only once an engine exists.
-  fenetre_.reset(creer_fenetre_principale(reglages.titre, &FenetreWebView2::procedure));
-  if (contexte_.icone) {
-    SendMessageW(fenetre_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(contexte_.icone));
-    SendMessageW(fenetre_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(contexte_.icone));
-  }
-  const SIZE taille = taille_exterieure(reglages.largeur, reglages.hauteur);
-  SetWindowPos(fenetre_.get(), nullptr, 0, 0, taille.cx, taille.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-
-  auto controleur = std::make_shared<Achevement<ICoreWebView2Controller>>();
-  const HRESULT depart_controleur = env->CreateCoreWebView2Controller(
-      fenetre_.get(), gestionnaire<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
-                          IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, noter(controleur))
-                          .Get());
-  controleur_ = obtenir(*controleur, depart_controleur, "Vue WebView2 impossible : ");
-  ComPtr<ICoreWebView2> vue;
-  if (const HRESULT resultat = controleur_->get_CoreWebView2(&vue); FAILED(resultat) || !vue)
-    throw std::runtime_error("Vue WebView2 impossible : " + raison_environnement(FAILED(resultat) ? resultat : E_FAIL));
-  auto branchee = VueWebView2::brancher(vue, env, reglages, contexte_);
-  if (!branchee) throw std::runtime_error(branchee.texte());
-  vue_ = std::move(branchee.valeur());
-  ajuster_vue();
-
+  auto fini = std::make_shared<bool>(false);
+  auto echec = std::make_shared<std::string>();
+  demarrer_moteur([fini, echec](const std::string& texte) {
+    *echec = texte;
+    *fini = true;
+  });
+  if (!attendre(*fini)) throw std::runtime_error("WebView2 n'a pas répondu dans le délai imparti");
+  if (!echec->empty()) throw std::runtime_error(*echec);
   vue_->charger(reglages.adresse_initiale);
   // The procedure reaches this object once it is whole: a failure above destroys the window
   // without it.
@@ -129,6 +87,118 @@ FenetreWebView2::~FenetreWebView2() {
   // The holder destroys the window without this object's procedure.
   if (fenetre_) SetWindowLongPtrW(fenetre_.get(), GWLP_USERDATA, 0);
   if (controleur_) controleur_->Close();
+}
+
+void FenetreWebView2::demarrer_moteur(std::function<void(const std::string& echec)> fini) {
+  const std::weak_ptr<FenetreWebView2*> vivante = vivante_;
+  const auto environnement_fait = [vivante, fini](HRESULT resultat, ICoreWebView2Environment* environnement) {
+    const auto soi = vivante.lock();
+    if (!soi) return;
+    FenetreWebView2& fenetre = **soi;
+    if (FAILED(resultat) || !environnement) return fini(raison_environnement(FAILED(resultat) ? resultat : E_FAIL));
+    // Only once an engine exists.
+    if (!fenetre.fenetre_) {
+      try {
+        fenetre.fenetre_.reset(creer_fenetre_principale(fenetre.reglages_.titre, &FenetreWebView2::procedure));
+      } catch (const std::runtime_error& erreur) {
+        return fini(erreur.what());
+      }
+      if (fenetre.contexte_.icone) {
+        SendMessageW(fenetre.fenetre_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(fenetre.contexte_.icone));
+        SendMessageW(fenetre.fenetre_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(fenetre.contexte_.icone));
+      }
+      const SIZE taille = fenetre.taille_exterieure(fenetre.reglages_.largeur, fenetre.reglages_.hauteur);
+      SetWindowPos(fenetre.fenetre_.get(), nullptr, 0, 0, taille.cx, taille.cy,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ComPtr<ICoreWebView2Environment> env(environnement);
+    const HRESULT depart = environnement->CreateCoreWebView2Controller(
+        fenetre.fenetre_.get(),
+        gestionnaire<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+            IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+            [vivante, fini, env](HRESULT resultat, ICoreWebView2Controller* controleur) {
+              const auto soi = vivante.lock();
+              if (!soi) return;
+              if (FAILED(resultat) || !controleur)
+                return fini("Vue WebView2 impossible : " + raison_environnement(FAILED(resultat) ? resultat : E_FAIL));
+              fini((*soi)->brancher(env, controleur));
+            })
+            .Get());
+    if (FAILED(depart)) fini("Vue WebView2 impossible : " + raison_environnement(depart));
+  };
+  const HRESULT depart = creer_environnement_(
+      gestionnaire<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+          IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, environnement_fait)
+          .Get());
+  if (FAILED(depart)) fini(raison_environnement(depart));
+}
+
+std::string FenetreWebView2::brancher(ComPtr<ICoreWebView2Environment> environnement,
+                                      ComPtr<ICoreWebView2Controller> controleur) {
+  ComPtr<ICoreWebView2> vue;
+  if (const HRESULT resultat = controleur->get_CoreWebView2(&vue); FAILED(resultat) || !vue) {
+    controleur->Close();
+    return "Vue WebView2 impossible : " + raison_environnement(FAILED(resultat) ? resultat : E_FAIL);
+  }
+  SuiviVue suivi{
+      .adresse = [this](std::optional<std::string> adresse) { adresse_changee(std::move(adresse)); },
+      .debut_chargement = [this] { chargement_commence(); },
+      .fin_chargement = [this] { chargement_fini(); },
+      .panne = [this](COREWEBVIEW2_PROCESS_FAILED_KIND genre, const std::string& raison) { panne(genre, raison); },
+  };
+  auto branchee = VueWebView2::brancher(vue, environnement, reglages_, contexte_, std::move(suivi));
+  if (!branchee) {
+    controleur->Close();
+    return branchee.texte();
+  }
+  controleur_ = std::move(controleur);
+  vue_ = std::move(branchee.valeur());
+  ajuster_vue();
+  // A view made while its window is hidden, as with "--cache", is told so.
+  montrer_vue(IsWindowVisible(fenetre_.get()) && !IsIconic(fenetre_.get()));
+  return {};
+}
+
+void FenetreWebView2::abandonner_moteur() {
+  vue_.reset();
+  if (controleur_) controleur_->Close();
+  controleur_.Reset();
+}
+
+void FenetreWebView2::panne(COREWEBVIEW2_PROCESS_FAILED_KIND genre, const std::string& raison) {
+  auto signalee = std::make_unique<Panne>(Panne{genre, raison});
+  if (PostMessageW(fenetre_.get(), MESSAGE_PANNE, 0, reinterpret_cast<LPARAM>(signalee.get()))) {
+    (void)signalee.release();
+    return;
+  }
+  suivre_panne(genre, raison);
+}
+
+void FenetreWebView2::suivre_panne(COREWEBVIEW2_PROCESS_FAILED_KIND genre, const std::string& raison) {
+  switch (suite_panne(genre)) {
+    case SuitePanne::rien:
+      processus_perdu(nom_processus(genre), raison);
+      return;
+    case SuitePanne::recreer:
+      abandonner_moteur();
+      [[fallthrough]];
+    case SuitePanne::recharger:
+      page_perdue(nom_processus(genre), raison);
+  }
+}
+
+void FenetreWebView2::moteur_reprendre(const std::string& adresse) {
+  if (vue_) return vue_->charger(adresse);
+  demarrer_moteur([this, adresse](const std::string& echec) {
+    if (echec.empty())
+      vue_->charger(adresse);
+    else
+      page_perdue(nom_processus(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED), echec);
+  });
+}
+
+void FenetreWebView2::montrer_vue(bool visible) {
+  if (controleur_) controleur_->put_IsVisible(visible ? TRUE : FALSE);
 }
 
 SIZE FenetreWebView2::taille_exterieure(int largeur, int hauteur) const {
@@ -156,22 +226,30 @@ LRESULT FenetreWebView2::traiter(UINT message, WPARAM wparam, LPARAM lparam) {
       if (!contexte_.sur_fermeture || contexte_.sur_fermeture(*this)) DestroyWindow(fenetre);
       return 0;
     case WM_DESTROY:
-      detruite_ = true;
-      if (controleur_) controleur_->Close();
-      controleur_.Reset();
+      detruite();
+      abandonner_moteur();
       return 0;
     case WM_NCDESTROY:
       SetWindowLongPtrW(fenetre, GWLP_USERDATA, 0);
       (void)fenetre_.release();
       return DefWindowProcW(fenetre, message, wparam, lparam);
+    case MESSAGE_PANNE: {
+      const std::unique_ptr<Panne> panne(reinterpret_cast<Panne*>(lparam));
+      suivre_panne(panne->genre, panne->raison);
+      return 0;
+    }
+    case WM_SHOWWINDOW:
+      montrer_vue(wparam && !IsIconic(fenetre));
+      return 0;
     case WM_SIZE:
       if (wparam != SIZE_MINIMIZED) ajuster_vue();
+      montrer_vue(wparam != SIZE_MINIMIZED && IsWindowVisible(fenetre));
       return 0;
     case WM_MOVE:
       if (controleur_) controleur_->NotifyParentWindowPositionChanged();
       return 0;
     case WM_GETMINMAXINFO: {
-      const SIZE minimum = taille_exterieure(largeur_min_, hauteur_min_);
+      const SIZE minimum = taille_exterieure(reglages_.largeur_min, reglages_.hauteur_min);
       reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = {minimum.cx, minimum.cy};
       return 0;
     }
@@ -189,43 +267,27 @@ LRESULT FenetreWebView2::traiter(UINT message, WPARAM wparam, LPARAM lparam) {
   }
 }
 
-template <typename F>
-void FenetreWebView2::demander(F&& travail) {
-  contexte_.ui.executer([this, travail = std::forward<F>(travail)]() mutable {
-    if (!detruite_) travail();
-  });
+void FenetreWebView2::sur_ui(std::function<void()> travail) { contexte_.ui.executer(std::move(travail)); }
+
+void FenetreWebView2::moteur_desminimiser() { ShowWindow(fenetre_.get(), SW_RESTORE); }
+
+void FenetreWebView2::moteur_afficher() { ShowWindow(fenetre_.get(), SW_SHOW); }
+
+void FenetreWebView2::moteur_donner_focus() {
+  SetForegroundWindow(fenetre_.get());
+  SetFocus(fenetre_.get());
 }
 
-void FenetreWebView2::desminimiser() {
-  demander([this] { ShowWindow(fenetre_.get(), SW_RESTORE); });
+void FenetreWebView2::moteur_cacher() { ShowWindow(fenetre_.get(), SW_HIDE); }
+
+// Without a controller (the browser process is gone and the page waits to be shown again), there
+// is nothing to load into or run in.
+void FenetreWebView2::moteur_charger(const std::string& adresse) {
+  if (vue_) vue_->charger(adresse);
 }
 
-void FenetreWebView2::afficher() {
-  demander([this] { ShowWindow(fenetre_.get(), SW_SHOW); });
-}
-
-void FenetreWebView2::donner_focus() {
-  demander([this] {
-    SetForegroundWindow(fenetre_.get());
-    SetFocus(fenetre_.get());
-  });
-}
-
-void FenetreWebView2::cacher() {
-  demander([this] { ShowWindow(fenetre_.get(), SW_HIDE); });
-}
-
-void FenetreWebView2::charger(const std::string& adresse) {
-  demander([this, adresse] { vue_->charger(adresse); });
-}
-
-void FenetreWebView2::executer_script(const std::string& script) {
-  demander([this, script] { vue_->executer_script(script); });
-}
-
-std::optional<std::string> FenetreWebView2::adresse() const {
-  if (detruite_) return std::nullopt;
-  return vue_->adresse();
+void FenetreWebView2::moteur_executer(const std::string& script) {
+  if (vue_) vue_->executer_script(script);
 }
 
 }  // namespace ostrel::plateforme_windows

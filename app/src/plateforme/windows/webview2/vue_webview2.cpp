@@ -29,6 +29,18 @@ HRESULT ecouter_cadres(ICoreWebView2_4* vue, std::shared_ptr<const ContexteCanal
       &jeton);
 }
 
+const char* texte_raison(COREWEBVIEW2_PROCESS_FAILED_REASON raison) {
+  switch (raison) {
+    case COREWEBVIEW2_PROCESS_FAILED_REASON_UNRESPONSIVE: return "ne répond plus";
+    case COREWEBVIEW2_PROCESS_FAILED_REASON_TERMINATED: return "arrêté";
+    case COREWEBVIEW2_PROCESS_FAILED_REASON_CRASHED: return "plantage";
+    case COREWEBVIEW2_PROCESS_FAILED_REASON_LAUNCH_FAILED: return "lancement impossible";
+    case COREWEBVIEW2_PROCESS_FAILED_REASON_OUT_OF_MEMORY: return "mémoire épuisée";
+    case COREWEBVIEW2_PROCESS_FAILED_REASON_PROFILE_DELETED: return "profil supprimé";
+    default: return "arrêt inattendu";
+  }
+}
+
 void executer(ICoreWebView2* vue, const std::string& script) {
   vue->ExecuteScript(en_utf16(script).c_str(),
                      gestionnaire<ICoreWebView2ExecuteScriptCompletedHandler>(
@@ -38,12 +50,17 @@ void executer(ICoreWebView2* vue, const std::string& script) {
 
 }  // namespace
 
-VueWebView2::VueWebView2(ComPtr<ICoreWebView2> vue) : vue_(std::move(vue)), etat_(std::make_shared<Etat>()) {}
+VueWebView2::VueWebView2(ComPtr<ICoreWebView2> vue) : vue_(std::move(vue)), etat_(std::make_shared<Etat>()) {
+  etat_->vue = vue_;
+}
+
+VueWebView2::~VueWebView2() { etat_->vue.Reset(); }
 
 Resultat<std::unique_ptr<VueWebView2>> VueWebView2::brancher(ComPtr<ICoreWebView2> vue,
                                                              ComPtr<ICoreWebView2Environment> environnement,
                                                              const plateforme::ReglagesFenetre& reglages,
-                                                             const ContexteFenetreWindows& contexte) {
+                                                             const ContexteFenetreWindows& contexte,
+                                                             SuiviVue suivi) {
   std::unique_ptr<VueWebView2> branchee(new VueWebView2(vue));
   const auto vue4 = interroger<ICoreWebView2_4>(vue.Get(), IID_ICoreWebView2_4);
   if (!vue4) return Echec{"WebView2 trop ancien : les cadres et les téléchargements ne peuvent être suivis"};
@@ -57,35 +74,39 @@ Resultat<std::unique_ptr<VueWebView2>> VueWebView2::brancher(ComPtr<ICoreWebView
 
   EventRegistrationToken jeton{};
   const auto source = gestionnaire<ICoreWebView2SourceChangedEventHandler>(
-      IID_ICoreWebView2SourceChangedEventHandler,
-      [etat = branchee->etat_](ICoreWebView2* vue, ICoreWebView2SourceChangedEventArgs*) {
+      IID_ICoreWebView2SourceChangedEventHandler, [suivi](ICoreWebView2* vue, ICoreWebView2SourceChangedEventArgs*) {
         if (!vue) return;
-        const auto uri = texte_com([&](LPWSTR* texte) { return vue->get_Source(texte); });
-        std::lock_guard verrou(etat->mutex);
-        etat->adresse = en_utf8(uri);
+        suivi.adresse(en_utf8(texte_com([&](LPWSTR* texte) { return vue->get_Source(texte); })));
       });
   // After the navigation rule's handler: a navigation it let through starts a load.
   const auto debut = gestionnaire<ICoreWebView2NavigationStartingEventHandler>(
       IID_ICoreWebView2NavigationStartingEventHandler,
-      [etat = branchee->etat_](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* navigation) {
+      [suivi](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* navigation) {
         BOOL annulee = FALSE;
-        if (navigation && SUCCEEDED(navigation->get_Cancel(&annulee)) && !annulee) etat->chargement = true;
+        if (navigation && SUCCEEDED(navigation->get_Cancel(&annulee)) && !annulee) suivi.debut_chargement();
       });
   const auto fin = gestionnaire<ICoreWebView2NavigationCompletedEventHandler>(
       IID_ICoreWebView2NavigationCompletedEventHandler,
-      [etat = branchee->etat_](ICoreWebView2* vue, ICoreWebView2NavigationCompletedEventArgs*) {
-        etat->chargement = false;
-        if (vue)
-          for (const auto& script : std::exchange(etat->scripts_en_attente, {})) executer(vue, script);
+      [suivi](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) { suivi.fin_chargement(); });
+  const auto panne = gestionnaire<ICoreWebView2ProcessFailedEventHandler>(
+      IID_ICoreWebView2ProcessFailedEventHandler, [suivi](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+        COREWEBVIEW2_PROCESS_FAILED_KIND genre = COREWEBVIEW2_PROCESS_FAILED_KIND_UNKNOWN_PROCESS_EXITED;
+        if (args && SUCCEEDED(args->get_ProcessFailedKind(&genre))) suivi.panne(genre, raison_panne(args));
       });
+  const auto inscrits = [etat = branchee->etat_] {
+    etat->scripts_inscrits = true;
+    if (etat->vue && etat->en_attente)
+      etat->vue->Navigate(en_utf16(*std::exchange(etat->en_attente, std::nullopt)).c_str());
+  };
 
   const std::pair<const char*, HRESULT> etapes[] = {
-      {"scripts", inscrire_scripts(vue.Get(), reglages.script_initialisation)},
+      {"scripts", inscrire_scripts(vue.Get(), reglages.script_initialisation, inscrits)},
       {"pages intégrées", servir_ressources(vue.Get(), environnement.Get(), contexte.ressources)},
       {"navigation", decider_navigations(vue.Get(), reglages.autoriser_navigation, reglages.nouvelle_fenetre)},
       {"adresse", vue->add_SourceChanged(source.Get(), &jeton)},
       {"chargement", vue->add_NavigationStarting(debut.Get(), &jeton)},
       {"fin de chargement", vue->add_NavigationCompleted(fin.Get(), &jeton)},
+      {"pannes", vue->add_ProcessFailed(panne.Get(), &jeton)},
       {"appels de la page",
        ecouter_messages<ICoreWebView2, ICoreWebView2WebMessageReceivedEventHandler>(
            vue.Get(), IID_ICoreWebView2, IID_ICoreWebView2WebMessageReceivedEventHandler, canal)},
@@ -98,18 +119,23 @@ Resultat<std::unique_ptr<VueWebView2>> VueWebView2::brancher(ComPtr<ICoreWebView
   return branchee;
 }
 
-void VueWebView2::charger(const std::string& adresse) { vue_->Navigate(en_utf16(adresse).c_str()); }
-
-void VueWebView2::executer_script(const std::string& script) {
-  if (etat_->chargement)
-    etat_->scripts_en_attente.push_back(script);
+void VueWebView2::charger(const std::string& adresse) {
+  if (etat_->scripts_inscrits)
+    vue_->Navigate(en_utf16(adresse).c_str());
   else
-    executer(vue_.Get(), script);
+    etat_->en_attente = adresse;
 }
 
-std::optional<std::string> VueWebView2::adresse() const {
-  std::lock_guard verrou(etat_->mutex);
-  return etat_->adresse;
+void VueWebView2::executer_script(const std::string& script) { executer(vue_.Get(), script); }
+
+std::string raison_panne(ICoreWebView2ProcessFailedEventArgs* panne) {
+  const auto details =
+      interroger<ICoreWebView2ProcessFailedEventArgs2>(panne, IID_ICoreWebView2ProcessFailedEventArgs2);
+  COREWEBVIEW2_PROCESS_FAILED_REASON raison = COREWEBVIEW2_PROCESS_FAILED_REASON_UNEXPECTED;
+  int code = 0;
+  if (!details || FAILED(details->get_Reason(&raison))) return texte_raison(raison);
+  if (FAILED(details->get_ExitCode(&code))) return texte_raison(raison);
+  return std::string(texte_raison(raison)) + ", code " + std::to_string(code);
 }
 
 }  // namespace ostrel::plateforme_windows

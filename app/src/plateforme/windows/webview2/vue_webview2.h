@@ -1,10 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "commun/resultat.h"
 #include "plateforme/fenetre.h"
@@ -13,38 +12,51 @@
 
 namespace ostrel::plateforme_windows {
 
+// What the engine tells of the main frame's page (UI thread).
+struct SuiviVue {
+  std::function<void(std::optional<std::string> adresse)> adresse;
+  // A navigation the rule let through starts loading; the document has loaded (or failed to).
+  std::function<void()> debut_chargement;
+  std::function<void()> fin_chargement;
+  // One of the engine's processes failed: which, and the engine's reason and exit code as a text.
+  std::function<void(COREWEBVIEW2_PROCESS_FAILED_KIND genre, const std::string& raison)> panne;
+};
+
 // The shell's side of one webview, whatever holds it: the scripts, the built-in pages, the
-// navigation rule, the page's calls and boxes of every frame, the downloads, and the address
-// shown. UI thread, but `adresse`.
+// navigation rule, the page's calls and boxes of every frame, the downloads, and what the engine
+// tells of the page. UI thread.
 class VueWebView2 {
  public:
   // Failure: which handler could not be added, with the system's text.
   static Resultat<std::unique_ptr<VueWebView2>> brancher(ComPtr<ICoreWebView2> vue,
                                                          ComPtr<ICoreWebView2Environment> environnement,
                                                          const plateforme::ReglagesFenetre& reglages,
-                                                         const ContexteFenetreWindows& contexte);
+                                                         const ContexteFenetreWindows& contexte,
+                                                         SuiviVue suivi);
+  ~VueWebView2();
+  VueWebView2(const VueWebView2&) = delete;
+  VueWebView2& operator=(const VueWebView2&) = delete;
 
+  // Navigates once the engine has added the document scripts, so that the first document gets the
+  // bridge: until then the last address asked for waits.
   void charger(const std::string& adresse);
-  // While a document loads, kept until it has loaded, so that it reaches the new document's
-  // functions.
   void executer_script(const std::string& script);
-  // Any thread: the address last reported, nothing before the first one.
-  std::optional<std::string> adresse() const;
 
  private:
   struct Etat {
-    mutable std::mutex mutex;
-    std::optional<std::string> adresse;
-    // UI thread.
-    bool chargement = false;
-    std::vector<std::string> scripts_en_attente;
+    ComPtr<ICoreWebView2> vue;  // reset with this object
+    bool scripts_inscrits = false;
+    std::optional<std::string> en_attente;
   };
 
   explicit VueWebView2(ComPtr<ICoreWebView2> vue);
 
   ComPtr<ICoreWebView2> vue_;
-  // Shared with the handlers that follow it, which may outlive this object in the engine.
+  // Shared with the completion handler of the scripts, which may run after this object is gone.
   std::shared_ptr<Etat> etat_;
 };
+
+// The text of a process failure: the engine's reason and exit code, when it gives them.
+std::string raison_panne(ICoreWebView2ProcessFailedEventArgs* panne);
 
 }  // namespace ostrel::plateforme_windows
