@@ -98,7 +98,9 @@ TEST(Arreter, SansBackEndTermineAussitot) {
     arreter(banc.moyens);
     EXPECT_TRUE(banc.superviseur->arret_demande);
     EXPECT_EQ(banc.requetes->appels(), Appels{"terminer"});
-    if (trace) EXPECT_EQ(trace->lire(), "");
+    if (trace) {
+      EXPECT_EQ(trace->lire(), "");
+    }
   }
 }
 
