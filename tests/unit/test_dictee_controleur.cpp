@@ -22,7 +22,6 @@
 namespace ostrel {
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 std::string script(const std::string& json_compact) {

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <sstream>
 
 #include "doublures/dossier_temporaire.h"
 #include "plateforme/linux/processus_linux.h"
@@ -32,7 +31,7 @@ std::string fin_avec_code(const std::string& code) {
 // An interpreter that runs the reporter, which then ends as `fin` says.
 std::filesystem::path interpreteur(const std::filesystem::path& dossier, const std::string& fin) {
   const auto rapporteur = std::filesystem::path(OSTREL_DOSSIER_TESTS_UNITAIRES) / "enfant_rapporteur.py";
-  const auto chemin = dossier / ("python-" + fin);
+  auto chemin = dossier / ("python-" + fin);
   std::ofstream(chemin) << "#!/bin/sh\nexec /usr/bin/python3 '" << rapporteur.string() << "' " << fin
                         << " \"$@\"\n";
   std::filesystem::permissions(chemin, std::filesystem::perms(0755));

@@ -2,7 +2,6 @@
 
 #include "commun/texte_utf8.h"
 #include "superviseur/lecteur.h"
-#include "superviseur/lignes_sortie.h"
 #include "doublures/superviseur.h"
 
 namespace ostrel {
