@@ -19,6 +19,7 @@
 #include "doublures/dossier_temporaire.h"
 #include "outils/modele_synthetique.h"
 #include "outils/variante_chargee.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel {
 namespace {
@@ -235,7 +236,7 @@ TEST_P(ChargementVariante, DepuisLeSeulDossierDonne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, ChargementVariante, testing::ValuesIn(CAS_CHARGEMENT),
-                         [](const auto& info) { return std::string(info.param.nom); });
+    ostrel::essais::NomDuCas{});
 
 }  // namespace
 }  // namespace ostrel

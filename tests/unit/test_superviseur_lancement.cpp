@@ -15,6 +15,7 @@
 #include "plateforme/linux/processus_linux.h"
 #include "superviseur/lancement.h"
 #include "doublures/superviseur.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel {
 namespace {
@@ -192,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasSansPython{"/nulle/part/python3",
                       "Python embarqué introuvable : /nulle/part/python3. L'application est incomplète : "
                       "réinstalle-la."},
-        CasSansPython{"", "Python embarqué introuvable : . L'application est incomplète : réinstalle-la."}));
+        CasSansPython{"", "Python embarqué introuvable : . L'application est incomplète : réinstalle-la."}),
+    ostrel::essais::nommer_par(&CasSansPython::python));
 
 TEST(Lancer, EchecDuDemarrageAvecLeTexteDuSysteme) {
   BancReel banc;
