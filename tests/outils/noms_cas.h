@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
+#include <type_traits>  // IWYU pragma: keep (the traits below, which the tool misses in templates)
 
 namespace ostrel::essais {
 
@@ -35,7 +34,7 @@ std::string texte_du_cas(const Valeur& valeur) {
   if constexpr (std::is_same_v<Valeur, bool>) {
     return valeur ? "vrai" : "faux";
   } else if constexpr (std::is_arithmetic_v<Valeur>) {
-    const std::string chiffres = nom_lisible(std::string_view(std::to_string(valeur)));
+    std::string chiffres = nom_lisible(std::string_view(std::to_string(valeur)));
     if constexpr (std::is_signed_v<Valeur>) {
       if (valeur < 0) return "moins_" + chiffres;
     }
