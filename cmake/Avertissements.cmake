@@ -4,8 +4,9 @@
 # members at their defaults on purpose, which GCC's missing-field-initializers would report.
 option(OSTREL_ERREURS_AVERTISSEMENTS "Treat the warnings of our own code as errors" OFF)
 add_library(ostrel_avertissements INTERFACE)
-target_compile_options(ostrel_avertissements INTERFACE
-  "$<$<COMPILE_LANGUAGE:C,CXX>:-Wall;-Wextra;-Wpedantic;-Wno-missing-field-initializers;$<$<BOOL:${OSTREL_ERREURS_AVERTISSEMENTS}>:-Werror>>")
+set(drapeaux -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
+  $<$<BOOL:${OSTREL_ERREURS_AVERTISSEMENTS}>:-Werror>)
+target_compile_options(ostrel_avertissements INTERFACE "$<$<COMPILE_LANGUAGE:C,CXX>:${drapeaux}>")
 
 # Links ostrel_avertissements to every compiled target declared in `dossier` and the folders below
 # it, once all are declared, so that a new target is covered without being named. Folders outside

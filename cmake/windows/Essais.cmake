@@ -29,6 +29,7 @@ function(ostrel_test_windows nom)
     add_test(NAME windows/${nom} COMMAND ${nom} --gtest_brief=1)
     set_tests_properties(windows/${nom} PROPERTIES LABELS windows ${A_PROPRIETES})
   else()
-    gtest_discover_tests(${nom} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES PROPERTIES LABELS windows ${A_PROPRIETES})
+    gtest_discover_tests(${nom} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
+                         PROPERTIES LABELS windows ${A_PROPRIETES})
   endif()
 endfunction()
