@@ -1,10 +1,12 @@
 # The warnings of our own code: one INTERFACE target, linked by `ostrel_avertir` to every target of
 # ours. Third-party code (whisper.cpp and ggml) keeps its own flags. Warnings are errors where
 # OSTREL_ERREURS_AVERTISSEMENTS is on, as in every preset CI builds. Designated initialisers leave
-# members at their defaults on purpose, which GCC's missing-field-initializers would report.
+# members at their defaults on purpose, which GCC's missing-field-initializers would report. GCC 12
+# sees overlapping copies in std::string's inline code at -O3 (release builds) where there are none.
 option(OSTREL_ERREURS_AVERTISSEMENTS "Treat the warnings of our own code as errors" OFF)
 add_library(ostrel_avertissements INTERFACE)
 set(drapeaux -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
+  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>
   $<$<BOOL:${OSTREL_ERREURS_AVERTISSEMENTS}>:-Werror>)
 target_compile_options(ostrel_avertissements INTERFACE "$<$<COMPILE_LANGUAGE:C,CXX>:${drapeaux}>")
 
