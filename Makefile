@@ -2,7 +2,7 @@
 PRESET ?= defaut
 BUILD  := build
 
-.PHONY: run test build paquet deps clean test-sanitizers fuzz test-windows windows
+.PHONY: run test build paquet deps clean test-sanitizers fuzz test-windows windows format
 
 deps:
 	bash outils/installer-dependances.sh
@@ -60,6 +60,11 @@ test-windows: deps
 windows: deps
 	cmake --preset windows-paquet
 	cmake --build --preset windows-paquet
+
+# Every C and C++ file of ours rewritten as .clang-format says (the test `format` checks it).
+format:
+	bash outils/installer-dependances.sh
+	bash outils/formater.sh
 
 clean:
 	rm -rf $(BUILD) build-paquet build-asan build-tsan build-fuzz build-windows build-windows-paquet

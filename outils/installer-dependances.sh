@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 paquets=(
   cmake ninja-build ccache pkg-config g++ clang
   libclang-rt-14-dev llvm
+  # The format, include and clang-tidy checks of the suite, and `make format`.
+  clang-format-16 clang-tidy-16 iwyu
   libgtk-3-dev libwebkit2gtk-4.1-dev libgl1-mesa-dri libdbusmenu-glib-dev
   libcurl4-openssl-dev libsodium-dev nlohmann-json3-dev libbrotli-dev brotli
   portaudio19-dev libasound2-plugins

@@ -7,7 +7,6 @@
 // The file served is TAILLE MiB (181, the size of ggml-small-q5_1.bin) of random bytes with the
 // right digest: the download is complete, the load that follows fails at once on the format
 // check. Exit status 1 when a target is missed.
-#include <fcntl.h>
 #include <signal.h>
 #include <sodium.h>
 #include <sys/wait.h>

@@ -14,8 +14,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <regex>
 #include <string>

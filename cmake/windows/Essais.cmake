@@ -23,11 +23,14 @@ function(ostrel_test_windows nom)
   cmake_parse_arguments(PARSE_ARGV 1 A "EN_BLOC" "" "BIBLIOTHEQUES;PROPRIETES")
   add_executable(${nom} ${A_UNPARSED_ARGUMENTS})
   target_link_libraries(${nom} PRIVATE ostrel_coeur ${A_BIBLIOTHEQUES} GTest::gtest_main GTest::gmock)
+  # What the tests share (tests/outils/), the names of parameterised cases among it.
+  target_include_directories(${nom} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   if(A_EN_BLOC)
     add_test(NAME windows/${nom} COMMAND ${nom} --gtest_brief=1)
     set_tests_properties(windows/${nom} PROPERTIES LABELS windows ${A_PROPRIETES})
   else()
-    gtest_discover_tests(${nom} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES LABELS windows ${A_PROPRIETES})
+    gtest_discover_tests(${nom} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
+                         PROPERTIES LABELS windows ${A_PROPRIETES})
   endif()
 endfunction()
 

@@ -7,8 +7,6 @@
 #include <cstring>
 #include <vector>
 
-extern char** environ;
-
 namespace ostrel {
 
 Resultat<void> signer_avec_minisign(const std::filesystem::path& paquet, const std::filesystem::path& cle_secrete,

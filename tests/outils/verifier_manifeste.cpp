@@ -3,7 +3,7 @@
 // address and exits 0, or prints the failure and exits 1.
 // Usage: verifier_manifeste MANIFESTE PAQUET CLE.pub [CLE_PLATEFORME...]
 // The platform keys are looked up in the order given; by default the Linux build's.
-#include <fstream>
+#include <fstream>  // IWYU pragma: keep (std::ifstream's definition)
 #include <iostream>
 #include <iterator>
 #include <string>

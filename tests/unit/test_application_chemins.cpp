@@ -2,6 +2,7 @@
 
 #include "doublures/plateforme.h"
 #include "application/chemins.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel {
 namespace {
@@ -24,7 +25,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CasPort{"65536", 8775}, CasPort{"99999999999", 8775}, CasPort{"+", 8775},
                     CasPort{"++9000", 8775}, CasPort{"-9000", 8775}, CasPort{" 9000", 8775},
                     CasPort{"9000 ", 8775}, CasPort{"90a0", 8775}, CasPort{"", 8775},
-                    CasPort{"\xd9\xa3", 8775}));
+                    CasPort{"\xd9\xa3", 8775}),
+    ostrel::essais::nommer_par(&CasPort::texte));
 
 TEST(ResoudreValeurs, SansRemplacementPrendLesDossiersDuSysteme) {
   test::FauxDossiers dossiers;

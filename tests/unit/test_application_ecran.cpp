@@ -2,6 +2,7 @@
 
 #include "doublures/plateforme.h"
 #include "application/ecran.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel {
 namespace {
@@ -33,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasMessage{"attente", std::string("a\x01", 2) + std::string(1, '\0'), std::nullopt,
                    R"({"ecran":"attente","note":null,"texte":"a\u0001\u0000"})"},
         // Invalid UTF-8 is replaced, never thrown.
-        CasMessage{"erreur", "caf\xe9 \xff", "\xc3", "{\"ecran\":\"erreur\",\"note\":\"\xef\xbf\xbd\",\"texte\":\"caf\xef\xbf\xbd \xef\xbf\xbd\"}"}));
+        CasMessage{"erreur", "caf\xe9 \xff", "\xc3", "{\"ecran\":\"erreur\",\"note\":\"\xef\xbf\xbd\",\"texte\":\"caf\xef\xbf\xbd \xef\xbf\xbd\"}"}),
+    ostrel::essais::nommer_par(&CasMessage::ecran));
 
 struct CasFormulaire {
   std::string texte;
@@ -57,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CasFormulaire{"é…", "%C3%A9%E2%80%A6"},
                     CasFormulaire{std::string("\0\xff", 2), "%00%FF"},
                     CasFormulaire{R"({"ecran":"erreur","note":null,"texte":"x y"})",
-                                  "%7B%22ecran%22%3A%22erreur%22%2C%22note%22%3Anull%2C%22texte%22%3A%22x+y%22%7D"}));
+                                  "%7B%22ecran%22%3A%22erreur%22%2C%22note%22%3Anull%2C%22texte%22%3A%22x+y%22%7D"}),
+    ostrel::essais::nommer_par(&CasFormulaire::texte));
 
 TEST(Montrer, SurLaPageDeLaCoquilleAppelleWindowMontrer) {
   test::FausseApplication f;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commun/texte_utf8.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel {
 namespace {
@@ -34,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasUtf8{"demi_codet_de_substitution", "\xED\xA0\x80", FFFD FFFD FFFD},
                     CasUtf8{"au_dela_de_10FFFF", "\xF4\x90\x80\x80", FFFD FFFD FFFD FFFD},
                     CasUtf8{"octet_ff", "\xFFz", FFFD "z"}),
-    [](const auto& info) { return std::string(info.param.nom); });
+    ostrel::essais::NomDuCas{});
 
 struct CasEspaces {
   const char* nom;
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasEspaces{"accent_final", "é ", "é"},
                     CasEspaces{"que_des_espaces", " \xC2\xA0 ", ""},
                     CasEspaces{"vide", "", ""}),
-    [](const auto& info) { return std::string(info.param.nom); });
+    ostrel::essais::NomDuCas{});
 
 }  // namespace
 }  // namespace ostrel

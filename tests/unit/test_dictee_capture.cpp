@@ -8,6 +8,7 @@
 
 #include "dictee/capture.h"
 #include "doublures/plateforme.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel {
 namespace {
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasEchec{"demarrage_impossible", false,
                  couche_avec(STEREO, {}, Echec{std::string(plateforme::PERIPHERIQUE_DU_FLUX_DISPARU)}),
                  "le micro n'a pas pu démarrer (the device associated with the stream is no longer available)", true}),
-    [](const auto& info) { return std::string(info.param.nom); });
+    ostrel::essais::NomDuCas{});
 
 // Every accepted format: the configuration goes unchanged to the stream, blocks land in the
 // buffer as mono floats, the rate is the device's, and releasing the capture stops the stream.

@@ -18,11 +18,11 @@
 #include "doublures/dossier_temporaire.h"
 #include "doublures/plateforme.h"
 #include "outils/modele_synthetique.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel {
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 std::string script(const std::string& json_compact) {
@@ -257,7 +257,8 @@ TEST_P(ArretAussitot, PretPuisFinalSelonLAudioPuisFin) {
 INSTANTIATE_TEST_SUITE_P(Seuils, ArretAussitot,
                          testing::Values(std::pair<std::size_t, std::vector<std::string>>{0, {"pret", "fin"}},
                                          std::pair<std::size_t, std::vector<std::string>>{4000, {"pret", "fin"}},
-                                         std::pair<std::size_t, std::vector<std::string>>{48000, {"pret", "final", "fin"}}));
+                                         std::pair<std::size_t, std::vector<std::string>>{48000, {"pret", "final", "fin"}}),
+    ostrel::essais::nommer_par(&std::pair<std::size_t, std::vector<std::string>>::first));
 
 }  // namespace
 }  // namespace ostrel

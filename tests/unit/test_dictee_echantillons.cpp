@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dictee/echantillons.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel {
 namespace {
@@ -50,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasMono{"zero_canal_comme_un", 0, {1, -1, 0.5f}, {1, -1, 0.5f}},
                     CasMono{"mono", 1, {0.25f, -0.75f}, {0.25f, -0.75f}},
                     CasMono{"bloc_vide", 2, {}, {}}),
-    [](const auto& info) { return std::string(info.param.nom); });
+    ostrel::essais::NomDuCas{});
 
 struct CasReechantillonnage {
   const char* nom;
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasReechantillonnage{"taux_8000", 8000, {2, 4, 8}, {2, 3, 4, 6, 8, 8}},
         CasReechantillonnage{"taux_16000_copie", 16000, {0.5f, -0.5f}, {0.5f, -0.5f}},
         CasReechantillonnage{"vide", 48000, {}, {}}),
-    [](const auto& info) { return std::string(info.param.nom); });
+    ostrel::essais::NomDuCas{});
 
 TEST(Reechantillonnage, UneSecondeA44100DonneExactementSeizeMille) {
   const std::vector<float> seconde(44100, 0.25f);

@@ -18,6 +18,7 @@
 #include "commun/texte_utf8.h"
 #include "dictee/transcription.h"
 #include "outils/modele_synthetique.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel {
 namespace {
@@ -90,7 +91,8 @@ TEST_P(ModeleSynthetiqueChargeEtTranscrit, DuFormatAuTexte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Poids, ModeleSynthetiqueChargeEtTranscrit,
-                         testing::Values(FTYPE_F16, FTYPE_Q5_1));
+                         testing::Values(FTYPE_F16, FTYPE_Q5_1),
+    ostrel::essais::NomDuCas{});
 
 TEST(ChargerModele, FichierAbsent) {
   const auto charge = charger_modele("/inexistant/ggml-small-q5_1.bin", OSTREL_VARIANTES_GGML);
@@ -188,7 +190,7 @@ TEST_P(ModeleAbime, RefuseAvantWhisperAvecLeMessageDeChargement) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, ModeleAbime, testing::ValuesIn(AVARIES),
-                         [](const auto& info) { return std::string(info.param.nom); });
+    ostrel::essais::NomDuCas{});
 
 }  // namespace
 }  // namespace ostrel

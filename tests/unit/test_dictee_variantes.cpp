@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -10,7 +8,6 @@
 #include <iterator>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +19,7 @@
 #include "doublures/dossier_temporaire.h"
 #include "outils/modele_synthetique.h"
 #include "outils/variante_chargee.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel {
 namespace {
@@ -146,7 +144,9 @@ TEST(VariantesGgml, LaVarianteChargeeEstLaMeilleureQueLeProcesseurPermet) {
   }
   EXPECT_TRUE(processeur_a(connus)) << nom;
   for (const std::string& trait : traits) {
-    if (trait != "SSE42" && trait != "AMX_TILE") EXPECT_TRUE(variante->traits.contains(trait)) << nom << " " << trait;
+    if (trait != "SSE42" && trait != "AMX_TILE") {
+      EXPECT_TRUE(variante->traits.contains(trait)) << nom << " " << trait;
+    }
   }
   for (const std::string& autre : noms_construits()) {
     const Traits& siens = TRAITS_VARIANTE.at(autre);
@@ -186,7 +186,7 @@ const CasChargement CAS_CHARGEMENT[] = {
     {"DossierVide", [](const fs::path& base) { return fs::create_directories(base / "ggml"), base / "ggml"; }, false},
     {"VarianteTronquee",
      [](const fs::path& base) {
-       const fs::path dossier = dossier_avec_x64(base / "ggml");
+       fs::path dossier = dossier_avec_x64(base / "ggml");
        fs::resize_file(dossier / "libggml-cpu-x64.so", 4096);
        return dossier;
      },
@@ -236,7 +236,7 @@ TEST_P(ChargementVariante, DepuisLeSeulDossierDonne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, ChargementVariante, testing::ValuesIn(CAS_CHARGEMENT),
-                         [](const auto& info) { return std::string(info.param.nom); });
+    ostrel::essais::NomDuCas{});
 
 }  // namespace
 }  // namespace ostrel

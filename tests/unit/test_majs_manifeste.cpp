@@ -3,6 +3,7 @@
 #include <array>
 
 #include "majs/manifeste.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel {
 namespace {
@@ -97,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasManifeste{"", INVALIDE + "the response is not JSON"},
         CasManifeste{"{\"version\":\"0.7.0\",\"notes\":\"\xff\",\"url\":\"u\",\"signature\":\"s\"}",
                      INVALIDE + "the response is not JSON"},
-        CasManifeste{R"(["0.7.0"])", INVALIDE + "the response is not a JSON object"}));
+        CasManifeste{R"(["0.7.0"])", INVALIDE + "the response is not a JSON object"}),
+    ostrel::essais::nommer_par(&CasManifeste::corps));
 
 TEST(LectureManifeste, LesClesDePlateformeSontUnParametre) {
   const std::string corps = R"({"version":"0.7.0","platforms":{

@@ -11,6 +11,7 @@
 
 #include "majs/base64.h"
 #include "majs/minisign.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel {
 namespace {
@@ -259,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                        return e;
                      },
                      texte("The public key is not a valid minisign public key")}),
-    [](const testing::TestParamInfo<CasSignature>& info) { return info.param.nom; });
+    ostrel::essais::NomDuCas{});
 
 // The material really covers both algorithms, and the key has the build setting's size.
 TEST(MaterielMinisign, CouvreLesDeuxAlgorithmesEtLaTailleDuReglage) {

@@ -5,6 +5,7 @@
 
 #include "doublures/preferences.h"
 #include "majs/preferences.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel {
 namespace {
@@ -68,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CasFichier{"[false]", true}, CasFichier{"false", true}, CasFichier{"", true},
                     CasFichier{"{\"automatique\":fal", true}, CasFichier{R"({"automatique":false} x)", true},
                     CasFichier{"{\"automatique\":false,\"note\":\"\xff\"}", true},
-                    CasFichier{"{\"automatique\":false,\"note\":\"\xc3\x28\"}", true}));
+                    CasFichier{"{\"automatique\":false,\"note\":\"\xc3\x28\"}", true}),
+    ostrel::essais::nommer_par(&CasFichier::contenu));
 
 // A folder in place of the file reads as on, like any unreadable file; toggling then fails to
 // replace it and keeps answering off.

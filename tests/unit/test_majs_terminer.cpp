@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "majs/terminer.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel {
 namespace {
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"verifier PQ SIG", "quitter 0"}},
         CasInstallation{"installation_impossible", {}, Echec{"Permission denied"},
                         {"verifier PQ SIG", "installer PQ 0.7.0", "quitter 0"}}),
-    [](const auto& info) { return std::string(info.param.nom); });
+    ostrel::essais::NomDuCas{});
 
 TEST(Terminer, DeuxFoisInstalleAuPlusUneFois) {
   Banc banc;

@@ -8,6 +8,7 @@
 #include "doublures/dossier_temporaire.h"
 #include "doublures/plateforme.h"
 #include "majs/verification.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel {
 namespace {
@@ -181,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {OFFRE, TITRE + "Téléchargement impossible : The signature verification failed"},
                         false},
         CasVerification{"acceptee", false, NOUVELLE, true, PAQUET_BON, {OFFRE}, true}),
-    [](const auto& info) { return std::string(info.param.nom); });
+    ostrel::essais::NomDuCas{});
 
 TEST(Verification, UneNouvelleMiseAJourRemplaceCelleQuiAttend) {
   Banc banc;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "majs/version.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel {
 namespace {
@@ -31,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values("", "1", "1.2", "1.2.3.4", "1..3", "01.2.3", "1.02.3", "1.2.03", "-1.2.3", "+1.2.3", "a.b.c",
                     "1.2.3-", "1.2.3-01", "1.2.3-rc.01", "1.2.3-rc..1", "1.2.3-rc.", "1.2.3-é", "1.2.3+",
                     "1.2.3+a..b", "1.2.3+a+b", "1.2.3-a_b", " 1.2.3", "1.2.3 ", "1.2.3\n", "vv1.2.3", "V1.2.3",
-                    "18446744073709551616.0.0", "1.2.3-rc+"));
+                    "18446744073709551616.0.0", "1.2.3-rc+"),
+    ostrel::essais::NomDuCas{});
 
 // Each version ranks strictly below the next one.
 TEST(OrdreVersions, SuitLaPrecedenceSemantique) {

@@ -4,6 +4,7 @@
 
 #include "doublures/plateforme.h"
 #include "navigation/navigation.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel {
 namespace {
@@ -25,7 +26,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CasTableau{"http://localhost/", true}, CasTableau{"http://LOCALHOST:8775/", true},
                     CasTableau{"https://127.0.0.1:8775/", false}, CasTableau{"http://localhost.:8775/", false},
                     CasTableau{"ws://localhost:8775/", false}, CasTableau{"ostrel-app://ecran.invalid/index.html", false},
-                    CasTableau{"about:blank", false}, CasTableau{"", false}, CasTableau{"localhost:8775", false}));
+                    CasTableau{"about:blank", false}, CasTableau{"", false}, CasTableau{"localhost:8775", false}),
+    ostrel::essais::nommer_par(&CasTableau::adresse));
 
 TEST(AdresseTableau, PortEnDecimal) {
   EXPECT_EQ(adresse_tableau(8775), "http://localhost:8775/");
@@ -90,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasNavigation{"javascript:alert(1)", 8775, false, false},
         CasNavigation{"ws://localhost:8775/", 8775, false, false},
         CasNavigation{"", 8775, false, false},
-        CasNavigation{"pas une adresse", 8775, false, false}));
+        CasNavigation{"pas une adresse", 8775, false, false}),
+    ostrel::essais::nommer_par(&CasNavigation::adresse));
 
 TEST(AutoriserNavigation, UnHoteDeRessourcesVideNAdmetRien) {
   test::FauxOuvreur ouvreur;

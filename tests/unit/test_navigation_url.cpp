@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "navigation/url.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel {
 namespace {
@@ -55,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasUrl{"file:///etc/passwd", "file", "", std::nullopt, std::nullopt},
         CasUrl{"mailto:a@b.test", "mailto", std::nullopt, std::nullopt, std::nullopt},
         CasUrl{"about:blank", "about", std::nullopt, std::nullopt, std::nullopt},
-        CasUrl{"ftp://h.test/", "ftp", "h.test", std::nullopt, 21}));
+        CasUrl{"ftp://h.test/", "ftp", "h.test", std::nullopt, 21}),
+    ostrel::essais::nommer_par(&CasUrl::texte));
 
 class UrlRefusee : public testing::TestWithParam<const char*> {};
 
@@ -66,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values("", "/index.html", "tableau", "1http://x/", "ht tp://x/",
                     "http://", "http:", "http:///", "http://:8775/", "http://localhost:65536/",
                     "http://localhost:87a5/", "http://local host/", "http://a:b:8775/",
-                    "http://local%68ost/", "http://[::1/", "http://<x>/", "https://a|b/"));
+                    "http://local%68ost/", "http://[::1/", "http://<x>/", "https://a|b/"),
+    ostrel::essais::NomDuCas{});
 
 // A later launch's arguments: the addresses of the registered schemes, whatever their letter case,
 // and nothing else (options, paths, a scheme that only starts like one, no scheme at all).

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "plateforme/linux/processus_linux.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel {
 namespace {
@@ -172,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CasEchec{"programme_absent", "/nulle/part/python3", "/", "No such file or directory"},
                     CasEchec{"dossier_absent", "/bin/true", "/nulle/part", "No such file or directory"},
                     CasEchec{"non_executable", "", "/", "Permission denied"}),
-    [](const auto& info) { return std::string(info.param.nom); });
+    ostrel::essais::NomDuCas{});
 
 }  // namespace
 }  // namespace ostrel

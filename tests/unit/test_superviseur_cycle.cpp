@@ -3,6 +3,7 @@
 #include "superviseur/cycle.h"
 #include "superviseur/lancement.h"
 #include "doublures/superviseur.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel {
 namespace {
@@ -53,7 +54,8 @@ TEST_P(FinDeCourse, AfficheLeCodeDeSortieEtFermeLEntree) {
 INSTANTIATE_TEST_SUITE_P(Codes, FinDeCourse,
                          testing::Values(CasCode{1, "1"}, CasCode{0, "0"},
                                          CasCode{static_cast<std::int32_t>(0xC0000005u), "-1073741819"},
-                                         CasCode{std::nullopt, "?"}));
+                                         CasCode{std::nullopt, "?"}),
+    ostrel::essais::nommer_par(&CasCode::code));
 
 TEST(FinDeCourse, PendantUnArretTermine) {
   Banc banc;
@@ -98,7 +100,9 @@ TEST(Arreter, SansBackEndTermineAussitot) {
     arreter(banc.moyens);
     EXPECT_TRUE(banc.superviseur->arret_demande);
     EXPECT_EQ(banc.requetes->appels(), Appels{"terminer"});
-    if (trace) EXPECT_EQ(trace->lire(), "");
+    if (trace) {
+      EXPECT_EQ(trace->lire(), "");
+    }
   }
 }
 

@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <sstream>
 
 #include "doublures/dossier_temporaire.h"
 #include "plateforme/linux/processus_linux.h"
 #include "superviseur/lancement.h"
 #include "doublures/superviseur.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel {
 namespace {
@@ -32,7 +32,7 @@ std::string fin_avec_code(const std::string& code) {
 // An interpreter that runs the reporter, which then ends as `fin` says.
 std::filesystem::path interpreteur(const std::filesystem::path& dossier, const std::string& fin) {
   const auto rapporteur = std::filesystem::path(OSTREL_DOSSIER_TESTS_UNITAIRES) / "enfant_rapporteur.py";
-  const auto chemin = dossier / ("python-" + fin);
+  auto chemin = dossier / ("python-" + fin);
   std::ofstream(chemin) << "#!/bin/sh\nexec /usr/bin/python3 '" << rapporteur.string() << "' " << fin
                         << " \"$@\"\n";
   std::filesystem::permissions(chemin, std::filesystem::perms(0755));
@@ -193,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasSansPython{"/nulle/part/python3",
                       "Python embarqué introuvable : /nulle/part/python3. L'application est incomplète : "
                       "réinstalle-la."},
-        CasSansPython{"", "Python embarqué introuvable : . L'application est incomplète : réinstalle-la."}));
+        CasSansPython{"", "Python embarqué introuvable : . L'application est incomplète : réinstalle-la."}),
+    ostrel::essais::nommer_par(&CasSansPython::python));
 
 TEST(Lancer, EchecDuDemarrageAvecLeTexteDuSysteme) {
   BancReel banc;

@@ -2,8 +2,8 @@
 
 #include "commun/texte_utf8.h"
 #include "superviseur/lecteur.h"
-#include "superviseur/lignes_sortie.h"
 #include "doublures/superviseur.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel {
 namespace {
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "{\"evenement\":\"inconnu\"}\n{\"evenement\":\"message\",\"texte\":\"x\"} reste\n"
                      "\xEF\xBB\xBF{\"evenement\":\"message\",\"texte\":\"bom\"}\n{\"evenement\":\"message\"",
                      {}}),
-    [](const auto& info) { return std::string(info.param.nom); });
+    ostrel::essais::NomDuCas{});
 
 struct CasEtat {
   const char* nom;
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasEtat{"vm_statut_nombre", R"({"evenement":"etat","vm":{"statut":0}})", "claude", "Claude", "distant",
                 "absente"},
         CasEtat{"vm_texte", R"({"evenement":"etat","vm":"Running"})", "claude", "Claude", "distant", "absente"}),
-    [](const auto& info) { return std::string(info.param.nom); });
+    ostrel::essais::NomDuCas{});
 
 struct CasRecharger {
   std::optional<std::string> adresse;
@@ -171,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CasRecharger{"http://localhost:8775/", true}, CasRecharger{"https://localhost:9/?x=1", true},
                     CasRecharger{"http://localhost:8775/offres", false},
                     CasRecharger{"http://127.0.0.1:8775/", false},
-                    CasRecharger{"ostrel-app://ecran.invalid/", false}, CasRecharger{std::nullopt, false}));
+                    CasRecharger{"ostrel-app://ecran.invalid/", false}, CasRecharger{std::nullopt, false}),
+    ostrel::essais::nommer_par(&CasRecharger::adresse));
 
 // --- Framing ------------------------------------------------------------------------
 
@@ -205,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {message("a") + "\n{\"evenement\":\"message\",\"texte\":\"\xC3\x28\"}\n" + message("b")},
                      {"maj_message a"}},
         CasDecoupage{"utf8_invalide_en_derniere_ligne", {message("a") + "\n\xED\xA0\x80"}, {"maj_message a"}}),
-    [](const auto& info) { return std::string(info.param.nom); });
+    ostrel::essais::NomDuCas{});
 
 TEST(Decoupage, LignesSansLimiteLuesParBlocsDe8192) {
   for (const std::size_t longueur : {std::size_t{2 * 8192 + 5}, std::size_t{(1 << 20) + 3}}) {
@@ -243,7 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CasUtf8{"\xC0\xAF", false}, CasUtf8{"\xC1\xBF", false}, CasUtf8{"\xE0\x80\xAF", false},
                     CasUtf8{"\xF0\x80\x80\xAF", false}, CasUtf8{"\xED\xA0\x80", false},
                     CasUtf8{"\xF4\x90\x80\x80", false}, CasUtf8{"\xF5\x80\x80\x80", false},
-                    CasUtf8{"\xE2\x28\xA1", false}, CasUtf8{"a\xC3\xA9\xC3", false}));
+                    CasUtf8{"\xE2\x28\xA1", false}, CasUtf8{"a\xC3\xA9\xC3", false}),
+    ostrel::essais::nommer_par(&CasUtf8::octets));
 
 }  // namespace
 }  // namespace ostrel

@@ -19,6 +19,7 @@
 #include "plateforme/windows/coquille_windows.h"
 #include "plateforme/windows/dialogues_windows.h"
 #include "plateforme/windows/ligne_commande_windows.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel::essais_windows {
 namespace {
@@ -169,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                    return {};
                  },
                  "WebView2 n'est pas installé"}),
-    [](const auto& info) { return std::string(info.param.nom); });
+    ostrel::essais::NomDuCas{});
 
 // Width of an icon's image.
 LONG largeur_icone(HICON icone) {

@@ -10,6 +10,7 @@
 #include "outils_essais.h"
 #include "plateforme/windows/dialogues_windows.h"
 #include "plateforme/windows/texte_windows.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel::essais_windows {
 namespace {
@@ -119,7 +120,8 @@ TEST_P(Demander, SeulLeBoutonDAcceptationAccepte) {
 
 INSTANTIATE_TEST_SUITE_P(Cas, Demander,
                          ::testing::Values(CasDemande{"Installer et relancer", true}, CasDemande{"Plus tard", false},
-                                           CasDemande{"", false}));
+                                           CasDemande{"", false}),
+    ostrel::essais::nommer_par(&CasDemande::bouton));
 
 TEST(DialoguesWindows, DeuxBoitesOuvertesEnsembleRepondentChacuneASonAppelant) {
   // Each box blocks only its caller: a second one opens while the first waits.

@@ -13,6 +13,7 @@
 #include "plateforme/windows/dossiers_windows.h"
 #include "plateforme/windows/texte_windows.h"
 #include "plateforme/windows/possession_windows.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel::essais_windows {
 namespace {
@@ -55,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasPrefixe{LR"(\\?\)", L""},
                       CasPrefixe{LR"(\\.\C:\Ostrel)", LR"(\\.\C:\Ostrel)"},
                       // Not valid Unicode (a lone surrogate): kept as it is.
-                      CasPrefixe{std::wstring(LR"(\\?\C:\a)") + L'\xD800', std::wstring(LR"(\\?\C:\a)") + L'\xD800'}));
+                      CasPrefixe{std::wstring(LR"(\\?\C:\a)") + L'\xD800', std::wstring(LR"(\\?\C:\a)") + L'\xD800'}),
+    ostrel::essais::nommer_par(&CasPrefixe::dossier));
 
 TEST(DossiersWindows, LesDossiersConnusDuSysteme) {
   const DossiersWindows dossiers;
@@ -105,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasDonnees{std::nullopt, LR"(C:\Users\elise)", LR"(C:\Users\elise\AppData\Local\Zorvane)"},
                       CasDonnees{std::nullopt, std::nullopt, LR"(AppData\Local\Zorvane)"},
                       // Set, even to the empty text, it is used.
-                      CasDonnees{L"", LR"(C:\Users\elise)", L"Zorvane"}));
+                      CasDonnees{L"", LR"(C:\Users\elise)", L"Zorvane"}),
+    ostrel::essais::nommer_par(&CasDonnees::locales));
 
 TEST(DossiersWindows, LesSurchargesSontPrisesTellesQuellesEtSansEgardALaCasse) {
   // Windows compares the names of variables without regard to letter case.

@@ -10,6 +10,7 @@
 #include "plateforme/windows/ligne_commande_windows.h"
 #include "plateforme/windows/possession_windows.h"
 #include "plateforme/windows/texte_windows.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel::essais_windows {
 namespace {
@@ -70,7 +71,8 @@ TEST_P(CitationArgument, RevientIntactDeCommandLineToArgvW) {
 INSTANTIATE_TEST_SUITE_P(Cas, CitationArgument,
                          ::testing::Values(L"--port", L"", L"deux mots", L"C:\\dossier avec espace\\",
                                            L"a\"b", L"a\\\"b", L"\\\\serveur\\partage", L"fin\\", L"été\t€",
-                                           L"\"", L"\\\\\""));
+                                           L"\"", L"\\\\\""),
+    ostrel::essais::NomDuCas{});
 
 TEST(LigneCommande, LeProgrammeEntreGuillemetsPuisLesArguments) {
   EXPECT_EQ(plateforme_windows::ligne_commande(L"C:\\Program Files\\Ostrel\\ostrel.exe", {"--cache"}),

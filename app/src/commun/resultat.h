@@ -1,6 +1,6 @@
 #pragma once
 
-#include <concepts>
+#include <concepts>  // IWYU pragma: keep (std::same_as, which the tool does not see)
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -27,6 +27,7 @@ class [[nodiscard]] Resultat {
   template <typename U = T>
     requires std::constructible_from<T, U&&> && (!std::same_as<std::remove_cvref_t<U>, Resultat>) &&
              (!std::same_as<std::remove_cvref_t<U>, E>)
+  // NOLINTNEXTLINE(bugprone-forwarding-reference-overload): the clause leaves copies and moves out.
   explicit(!std::is_convertible_v<U&&, T>) Resultat(U&& valeur)
       : contenu_(std::in_place_index<0>, std::forward<U>(valeur)) {}
   Resultat(E echec) : contenu_(std::in_place_index<1>, std::move(echec)) {}

@@ -1,7 +1,5 @@
 #include "commun/texte_utf8.h"
 
-#include <cstdint>
-
 namespace ostrel {
 
 namespace {

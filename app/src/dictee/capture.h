@@ -2,13 +2,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "commun/resultat.h"
+#include "commun/verrouille.h"
 #include "plateforme/micro.h"
-#include "superviseur/superviseur.h"
 
 namespace ostrel {
 

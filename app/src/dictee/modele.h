@@ -2,13 +2,12 @@
 
 #include <filesystem>
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include <whisper.h>
 
 #include "commun/resultat.h"
-#include "superviseur/superviseur.h"
+#include "commun/verrouille.h"
 
 namespace ostrel {
 

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "majs/manifeste.h"
+#include "majs/minisign.h"
 #include "plateforme/client_http.h"
-#include "majs/terminer.h"
 #include "plateforme/installateur.h"
 
 namespace ostrel {

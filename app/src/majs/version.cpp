@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <compare>
 #include <tuple>
 
 namespace ostrel {
@@ -50,7 +51,7 @@ std::strong_ordering comparer_identifiants(const std::string& a, const std::stri
 
 std::strong_ordering operator<=>(const VersionSemantique& a, const VersionSemantique& b) {
   if (const auto ordre = std::tie(a.majeure, a.mineure, a.correctif) <=> std::tie(b.majeure, b.mineure, b.correctif);
-      ordre != 0)
+      std::is_neq(ordre))
     return ordre;
   // A release ranks above its pre-releases.
   if (a.pre_publication.empty() || b.pre_publication.empty())

@@ -1,7 +1,5 @@
 #include "plateau/libelles.h"
 
-#include <utility>
-
 namespace ostrel {
 
 namespace {

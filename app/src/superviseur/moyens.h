@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "commun/reglages_construction.h"
 #include "plateforme/processus.h"
 #include "superviseur/etat.h"

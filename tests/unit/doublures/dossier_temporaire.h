@@ -35,7 +35,7 @@ class DossierTemporaire {
   static std::filesystem::path creer(const std::filesystem::path& base, std::string_view nom) {
     std::random_device alea;
     for (int essai = 0; essai < 100; ++essai) {
-      const std::filesystem::path chemin = base / (std::string(nom) + "-" + std::to_string(alea()));
+      std::filesystem::path chemin = base / (std::string(nom) + "-" + std::to_string(alea()));
       std::error_code erreur;
       if (std::filesystem::create_directory(chemin, erreur)) {
         std::filesystem::permissions(chemin, std::filesystem::perms::owner_all, erreur);

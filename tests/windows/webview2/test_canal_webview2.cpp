@@ -8,6 +8,7 @@
 #include "outils_essais.h"
 #include "plateforme/windows/texte_windows.h"
 #include "plateforme/windows/webview2/canal_page.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel::essais_webview2 {
 namespace {
@@ -107,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(Cas, webview2Origine,
                                          CasOrigine{"https://ostrel.invalid:8443/", "https://ostrel.invalid:8443"},
                                          CasOrigine{"about:blank", "null"},
                                          CasOrigine{"data:text/html,<p>x</p>", "null"},
-                                         CasOrigine{"file:///C:/page.html", "null"}, CasOrigine{"", "null"}));
+                                         CasOrigine{"file:///C:/page.html", "null"}, CasOrigine{"", "null"}),
+    ostrel::essais::nommer_par(&CasOrigine::adresse));
 
 TEST(webview2Boites, UneAlerteSAfficheHorsDuFilDeLInterfaceSansReponse) {
   BancVue banc;
@@ -142,7 +144,8 @@ TEST_P(webview2Confirmation, LaPromesseRecoitLeChoixDeLaBoite) {
   EXPECT_TRUE(banc.appels.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Choix, webview2Confirmation, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Choix, webview2Confirmation, testing::Bool(),
+    ostrel::essais::NomDuCas{});
 
 }  // namespace
 }  // namespace ostrel::essais_webview2

@@ -9,6 +9,7 @@
 #include "commun/configuration.h"
 #include "outils_essais.h"
 #include "plateforme/windows/texte_windows.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel::essais_webview2 {
 namespace {
@@ -47,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CasNavigation{L"http://localhost:8776/", false, "http://localhost:8776/"},
                     CasNavigation{L"https://example.org/a", false, "https://example.org/a"},
                     CasNavigation{L"mailto:rh@example.org", false, "mailto:rh@example.org"},
-                    CasNavigation{L"file:///C:/windows/win.ini", false, ""}));
+                    CasNavigation{L"file:///C:/windows/win.ini", false, ""}),
+    ostrel::essais::nommer_par(&CasNavigation::uri));
 
 TEST(webview2Fenetres, UneNouvelleFenetreNestJamaisOuverteEtSonAdresseEstConfiee) {
   BancVue banc;
@@ -96,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "<p>\xC3\x89" "cran</p>"},
         CasRessource{L"https://ostrel.invalid/index.html?m=%7B%22ecran%22%3A1%7D#x", 200,
                      L"Content-Type: text/html; charset=utf-8", "<p>\xC3\x89" "cran</p>"},
-        CasRessource{L"https://ostrel.invalid/absente.html", 404, L"", ""}));
+        CasRessource{L"https://ostrel.invalid/absente.html", 404, L"", ""}),
+    ostrel::essais::nommer_par(&CasRessource::uri));
 
 TEST(webview2Scripts, LePontDuTableauNeTourneQueDansLeCadrePrincipal) {
   BancVue banc;

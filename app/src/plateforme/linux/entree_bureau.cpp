@@ -1,7 +1,5 @@
 #include "plateforme/linux/entree_bureau.h"
 
-#include <glib/gstdio.h>
-
 #include <cerrno>
 #include <system_error>
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "plateforme/installateur.h"
 
 namespace ostrel::plateforme_linux {

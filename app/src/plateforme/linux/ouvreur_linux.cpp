@@ -41,7 +41,7 @@ void OuvreurLinux::reveler_fichier(const std::filesystem::path& fichier) {
         [](GObject* source, GAsyncResult* resultat, gpointer donnees) {
           auto* dossier = static_cast<std::string*>(donnees);
           g_autoptr(GError) erreur = nullptr;
-          g_autoptr(GVariant) reponse = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), resultat, &erreur);
+          [[maybe_unused]] g_autoptr(GVariant) reponse = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), resultat, &erreur);
           if (erreur) lancer_gestionnaire(*dossier);
           delete dossier;
         },

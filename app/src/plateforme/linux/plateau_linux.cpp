@@ -1,7 +1,7 @@
 #include "plateforme/linux/plateau_linux.h"
 
 #include <gio/gio.h>
-#include <gtk/gtk.h>
+#include <gtk/gtk.h>  // IWYU pragma: keep (g_autoptr(GdkPixbuf)'s cleanup)
 
 #include <optional>
 #include <string>

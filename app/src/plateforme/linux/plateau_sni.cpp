@@ -13,7 +13,6 @@ namespace ostrel::plateforme_linux {
 namespace {
 
 constexpr const char* CHEMIN_ELEMENT = "/StatusNotifierItem";
-constexpr const char* INTERFACE_ELEMENT = "org.kde.StatusNotifierItem";
 constexpr const char* NOM_OBSERVATEUR = "org.kde.StatusNotifierWatcher";
 constexpr const char* CHEMIN_OBSERVATEUR = "/StatusNotifierWatcher";
 

@@ -13,8 +13,6 @@
 
 #include "plateforme/linux/descripteur.h"
 
-extern char** environ;
-
 namespace ostrel::plateforme_linux {
 namespace {
 
