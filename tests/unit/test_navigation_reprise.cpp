@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "navigation/reprise.h"
+#include "outils/noms_cas.h"
 
 namespace ostrel {
 namespace {
@@ -29,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasReprise{"EcranApresLeTableau", "ostrel-app://ecran.invalid/index.html", true, ECRAN},
                     CasReprise{"AutreHote", "http://127.0.0.1:8775/", true, ECRAN},
                     CasReprise{"AdresseInconnue", std::nullopt, true, ECRAN}),
-    [](const testing::TestParamInfo<CasReprise>& info) { return std::string(info.param.nom); });
+    essais::NomDuCas());
 
 }  // namespace
 }  // namespace ostrel

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "banc_webview2.h"
+#include "outils/noms_cas.h"
 #include "plateforme/windows/texte_windows.h"
 #include "plateforme/windows/webview2/fenetre_webview2.h"
 
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasPanne{"RenduBloque", COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE, true, false},
                     CasPanne{"Cadre", COREWEBVIEW2_PROCESS_FAILED_KIND_FRAME_RENDER_PROCESS_EXITED, false, false},
                     CasPanne{"Graphique", COREWEBVIEW2_PROCESS_FAILED_KIND_GPU_PROCESS_EXITED, false, false}),
-    [](const testing::TestParamInfo<CasPanne>& info) { return std::string(info.param.nom); });
+    ostrel::essais::NomDuCas());
 
 }  // namespace
 }  // namespace ostrel::essais_webview2
