@@ -5,6 +5,7 @@
 #include <future>
 #include <stdexcept>
 
+#include "plateforme/windows/cadre_fenetre.h"
 #include "plateforme/windows/texte_windows.h"
 #include "plateforme/windows/ui_windows.h"
 #include "sortie_essai.h"
@@ -25,7 +26,6 @@ class FenetreEssai final : public plateforme::Fenetre {
     classe.lpfnWndProc = &FenetreEssai::procedure;
     classe.hInstance = GetModuleHandleW(nullptr);
     classe.lpszClassName = CLASSE;
-    classe.hIcon = contexte_.icone;
     RegisterClassExW(&classe);  // fails harmlessly once registered
     HWND fenetre = CreateWindowExW(0, CLASSE, en_utf16(reglages_.titre).c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                    CW_USEDEFAULT, reglages_.largeur, reglages_.hauteur, nullptr, nullptr,
@@ -34,6 +34,7 @@ class FenetreEssai final : public plateforme::Fenetre {
       throw std::runtime_error("Fenêtre d'essai impossible : " + plateforme_windows::message_systeme(GetLastError()));
     SetWindowLongPtrW(fenetre, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     fenetre_.reset(fenetre);
+    icones_.poser(fenetre, GetDpiForWindow(fenetre));
     noter({{"requete", "creee"}, {"titre", reglages_.titre}, {"visible", reglages_.visible}});
     if (reglages_.visible) ShowWindow(fenetre, SW_SHOWNORMAL);
     charger_ici(reglages_.adresse_initiale);
@@ -42,9 +43,13 @@ class FenetreEssai final : public plateforme::Fenetre {
   ~FenetreEssai() override { moteur_.retirer(this); }
 
   const std::string& etiquette() const override { return reglages_.etiquette; }
-  void desminimiser() override { fenetre("desminimiser", SW_RESTORE); }
-  void afficher() override { fenetre("afficher", SW_SHOW); }
-  void cacher() override { fenetre("cacher", SW_HIDE); }
+  void desminimiser() override { fenetre("desminimiser", &plateforme_windows::restaurer_si_minimisee); }
+  void afficher() override {
+    fenetre("afficher", [](HWND f) { ShowWindow(f, SW_SHOW); });
+  }
+  void cacher() override {
+    fenetre("cacher", [](HWND f) { ShowWindow(f, SW_HIDE); });
+  }
   void donner_focus() override {
     contexte_.ui.executer([this] {
       noter({{"requete", "focus"}});
@@ -72,10 +77,10 @@ class FenetreEssai final : public plateforme::Fenetre {
     ecrire_sortie(requete);
   }
 
-  void fenetre(const char* requete, int commande) {
-    contexte_.ui.executer([this, requete, commande] {
+  void fenetre(const char* requete, void (*geste)(HWND)) {
+    contexte_.ui.executer([this, requete, geste] {
       noter({{"requete", requete}});
-      ShowWindow(fenetre_.get(), commande);
+      geste(fenetre_.get());
     });
   }
 
@@ -94,6 +99,7 @@ class FenetreEssai final : public plateforme::Fenetre {
 
   static LRESULT CALLBACK procedure(HWND fenetre, UINT message, WPARAM wparam, LPARAM lparam) {
     auto* soi = plateforme_windows::objet_de<FenetreEssai>(fenetre);
+    if (soi && message == WM_DPICHANGED) soi->icones_.poser(fenetre, HIWORD(wparam));
     if (soi && message == WM_CLOSE) {
       const bool fermee = !soi->contexte_.sur_fermeture || soi->contexte_.sur_fermeture(*soi);
       soi->noter({{"requete", "fermeture"}, {"fermee", fermee}});
@@ -108,6 +114,7 @@ class FenetreEssai final : public plateforme::Fenetre {
   plateforme_windows::ContexteFenetreWindows contexte_;
   mutable std::mutex verrou_;
   std::optional<std::string> adresse_;
+  plateforme_windows::IconesFenetre icones_;
   plateforme_windows::Fenetre fenetre_;
 };
 
@@ -136,6 +143,20 @@ bool MoteurEssai::fermer(std::string_view etiquette) {
   const std::lock_guard garde(verrou_);
   FenetreEssai* fenetre = trouver(etiquette);
   return fenetre && PostMessageW(fenetre->poignee(), WM_CLOSE, 0, 0);
+}
+
+bool MoteurEssai::commande_systeme(std::string_view etiquette, WPARAM commande) {
+  const std::lock_guard garde(verrou_);
+  FenetreEssai* fenetre = trouver(etiquette);
+  return fenetre && PostMessageW(fenetre->poignee(), WM_SYSCOMMAND, commande, 0);
+}
+
+std::optional<MoteurEssai::EtatFenetre> MoteurEssai::etat(std::string_view etiquette) {
+  const std::lock_guard garde(verrou_);
+  FenetreEssai* fenetre = trouver(etiquette);
+  if (!fenetre) return std::nullopt;
+  const HWND poignee = fenetre->poignee();
+  return EtatFenetre{IsZoomed(poignee) != FALSE, IsIconic(poignee) != FALSE, IsWindowVisible(poignee) != FALSE};
 }
 
 std::optional<plateforme::ReponseAppel> MoteurEssai::appeler(std::string_view etiquette,

@@ -16,6 +16,9 @@ namespace ostrel::essais_windows {
 //   {"commande":"repondre","titre":T,"bouton":B}  presses B in the box titled T, or closes the
 //       box when B is empty ("clique").
 //   {"commande":"fermer","fenetre":E}  the close button of the window labelled E ("ok").
+//   {"commande":"geste","fenetre":E,"geste":G}  the title bar's "maximiser", "minimiser" or
+//       "restaurer" button of the window labelled E ("ok").
+//   {"commande":"etat","fenetre":E}  that window's "maximisee", "minimisee" and "visible".
 //   {"commande":"appel","fenetre":E,"nom":N,"arguments":A}  a call of the built-in page
 //       ("succes", "contenu"; "erreur" without an answer).
 // The thread ends with the input.

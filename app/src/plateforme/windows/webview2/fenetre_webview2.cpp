@@ -97,10 +97,7 @@ FenetreWebView2::FenetreWebView2(const plateforme::ReglagesFenetre& reglages, Co
 
   // Only once an engine exists.
   fenetre_.reset(creer_fenetre_principale(reglages.titre, &FenetreWebView2::procedure));
-  if (contexte_.icone) {
-    SendMessageW(fenetre_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(contexte_.icone));
-    SendMessageW(fenetre_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(contexte_.icone));
-  }
+  icones_.poser(fenetre_.get(), GetDpiForWindow(fenetre_.get()));
   const SIZE taille = taille_exterieure(reglages.largeur, reglages.hauteur);
   SetWindowPos(fenetre_.get(), nullptr, 0, 0, taille.cx, taille.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
@@ -176,6 +173,7 @@ LRESULT FenetreWebView2::traiter(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_DPICHANGED: {
+      icones_.poser(fenetre, HIWORD(wparam));
       const RECT* proposee = reinterpret_cast<const RECT*>(lparam);
       SetWindowPos(fenetre, nullptr, proposee->left, proposee->top, proposee->right - proposee->left,
                    proposee->bottom - proposee->top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -197,7 +195,7 @@ void FenetreWebView2::demander(F&& travail) {
 }
 
 void FenetreWebView2::desminimiser() {
-  demander([this] { ShowWindow(fenetre_.get(), SW_RESTORE); });
+  demander([this] { restaurer_si_minimisee(fenetre_.get()); });
 }
 
 void FenetreWebView2::afficher() {

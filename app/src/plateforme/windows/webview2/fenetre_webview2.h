@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "plateforme/fenetre.h"
+#include "plateforme/windows/cadre_fenetre.h"
 #include "plateforme/windows/moteur_fenetres.h"
 #include "plateforme/windows/webview2/chargeur_webview2.h"
 #include "plateforme/windows/webview2/vue_webview2.h"
@@ -50,7 +51,8 @@ class FenetreWebView2 final : public plateforme::Fenetre {
   ComPtr<ICoreWebView2Controller> controleur_;
   std::unique_ptr<VueWebView2> vue_;
   std::atomic<bool> detruite_{false};
-  // Last: the window goes first, before the engine objects it shows.
+  IconesFenetre icones_;
+  // Last: the window goes first, before the engine objects and icons it shows.
   plateforme_windows::Fenetre fenetre_;
 };
 
