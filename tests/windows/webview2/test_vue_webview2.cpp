@@ -185,15 +185,13 @@ struct CasConfie {
   const char* nom;
   // Fires the handler, which hands the system an address or a file.
   void (*declencher)(BancVue& banc);
-  // Once the loop runs again: what the system shows, when the test may let it run (an address of
-  // the web would open the machine's own browser).
-  bool montre_le_dossier;
 };
 void PrintTo(const CasConfie& cas, std::ostream* sortie) { *sortie << cas.nom; }
 
 // WebView2 advises against blocking or dispatching messages inside its event handlers, and the
 // system's opener may do both: what a handler hands it waits in the UI thread's queue until the
-// handler has returned, then runs.
+// handler has returned (test_ouvreur_windows.cpp sees it run from there). The queued work is never
+// run here: the bench's FilUi drops it, so no browser or Explorer window opens.
 class webview2Ouvreur : public testing::TestWithParam<CasConfie> {
  protected:
   webview2Ouvreur() {
@@ -210,34 +208,23 @@ TEST_P(webview2Ouvreur, CeQuUnGestionnaireConfieAuSystemeAttendQuIlAitRendu) {
   ASSERT_FALSE(travail_en_attente());
   GetParam().declencher(banc);
   EXPECT_TRUE(travail_en_attente());
-  if (!GetParam().montre_le_dossier) return;
-  // Explorer's window is titled with the folder's name (test_ouvreur_windows.cpp).
-  HWND explorateur = nullptr;
-  EXPECT_TRUE(essais_windows::pomper_jusqu_a([&] {
-    explorateur = FindWindowW(nullptr, dossier.chemin().filename().c_str());
-    return explorateur != nullptr && IsWindowVisible(explorateur);
-  }));
-  if (explorateur) PostMessageW(explorateur, WM_CLOSE, 0, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cas, webview2Ouvreur,
     testing::Values(
-        CasConfie{"navigation", [](BancVue& banc) { EXPECT_TRUE(banc.naviguer(L"https://example.org/a")->annulee); },
-                  false},
+        CasConfie{"navigation", [](BancVue& banc) { EXPECT_TRUE(banc.naviguer(L"https://example.org/a")->annulee); }},
         CasConfie{"nouvelle_fenetre",
                   [](BancVue& banc) {
                     banc.vue->nouvelle_fenetre->Invoke(banc.vue.Get(),
                                                        faire<NouvelleFenetreEssai>(L"https://example.org/b").Get());
-                  },
-                  false},
+                  }},
         CasConfie{"telechargement_fini",
                   [](BancVue& banc) {
                     auto debut = faire<DebutTelechargementEssai>(L"C:\\Temp\\rapport.pdf");
                     banc.vue->telechargement->Invoke(banc.vue.Get(), debut.Get());
                     debut->operation->passer(COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED);
-                  },
-                  true}),
+                  }}),
     [](const testing::TestParamInfo<CasConfie>& cas) { return std::string(cas.param.nom); });
 
 }  // namespace
