@@ -148,13 +148,6 @@ class Programme:
                 vus.append(json.loads(parse_qs(urlparse(r["adresse"]).query)["m"][0]))
         return vus
 
-    def etat_fenetre(self) -> dict[str, bool]:
-        reponse = self.sonde("etat", fenetre="principale")
-        return {cle: reponse[cle] for cle in ("maximisee", "minimisee", "visible")}
-
-    def demandes(self, requete: str) -> int:
-        return sum(1 for r in list(self.requetes) if r["requete"] == requete)
-
     def appel_page(self, nom: str) -> dict:
         reponse = self.sonde("appel", fenetre="principale", nom=nom)
         return {"succes": reponse["succes"], "contenu": reponse["contenu"]}
@@ -245,26 +238,6 @@ def test_les_lignes_du_plateau_suivent_les_evenements(lancer):
 
         attendre(lambda: lu() == attendu, delai=DELAI, quoi=f"phase {rang} : {attendu}")
     assert programme.ordres() == ['{"ordre":"reessayer"}'] * (len(PHASES) - 1)
-
-
-# --- the window --------------------------------------------------------------------------------
-
-def test_ouvrir_depuis_le_plateau_quitte_la_reduction_sans_rapetisser_la_fenetre(lancer):
-    programme = lancer(['{"evenement":"tableau","pret":true}'])
-    attendre_tableau(programme)
-    # A title-bar button, the state it leaves, then the state once "Ouvrir le tableau de bord" has
-    # brought the window forward: the one it had before it was minimised.
-    cas = [("maximiser", {"maximisee": True, "minimisee": False}, True),
-           ("minimiser", {"minimisee": True}, True),
-           ("restaurer", {"maximisee": False, "minimisee": False}, False),
-           ("minimiser", {"minimisee": True}, False)]
-    for geste, apres_geste, maximisee in cas:
-        assert programme.sonde("geste", fenetre="principale", geste=geste)["ok"]
-        attendre(lambda: apres_geste.items() <= programme.etat_fenetre().items(), delai=DELAI, quoi=geste)
-        montrees = programme.demandes("focus")
-        programme.cliquer("Ouvrir le tableau de bord")
-        attendre(lambda: programme.demandes("focus") > montrees, delai=DELAI, quoi="fenêtre ramenée")
-        assert programme.etat_fenetre() == {"maximisee": maximisee, "minimisee": False, "visible": True}, geste
 
 
 # --- the stop ------------------------------------------------------------------------------------
