@@ -3,15 +3,16 @@
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "plateforme/linux/plateau_icone.h"
 #include "plateforme/linux/plateau_menu.h"
-#include "plateforme/linux/possession_glib.h"
 #include "plateforme/linux/plateau_repli.h"
 #include "plateforme/linux/plateau_sni.h"
+#include "plateforme/linux/possession_glib.h"
 #include "plateforme/linux/ui.h"
 
 namespace ostrel::plateforme_linux {

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
