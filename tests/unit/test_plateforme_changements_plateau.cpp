@@ -1,8 +1,11 @@
 #include "plateforme/changements_plateau.h"
+#include "plateforme/plateau_sur_ui.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,15 +14,15 @@ namespace ostrel {
 namespace {
 
 // Records what is applied, as the platforms' menus receive it.
-struct MenuEnregistreur {
+struct MenuEnregistreur final : plateforme::MenuPlateauNatif {
   std::vector<std::string> appels;
-  void changer_libelle(std::string_view id, std::string libelle) {
+  void changer_libelle(std::string_view id, std::string libelle) override {
     appels.push_back(std::string(id) + " libellé " + libelle);
   }
-  void changer_actif(std::string_view id, bool actif) {
+  void changer_actif(std::string_view id, bool actif) override {
     appels.push_back(std::string(id) + (actif ? " actif" : " inactif"));
   }
-  void changer_coche(std::string_view id, bool coche) {
+  void changer_coche(std::string_view id, bool coche) override {
     appels.push_back(std::string(id) + (coche ? " coché" : " décoché"));
   }
 };
@@ -66,6 +69,35 @@ TEST(ChangementsPlateau, UnFlotDUnAutreFilFinitSurSonDernierLibelle) {
   servir();
   ASSERT_FALSE(menu.appels.empty());
   EXPECT_EQ(menu.appels.back(), "i-message libellé 99999");
+}
+
+// A backend over a UI thread of the test's own: the passes it is handed wait in `file` until the
+// test runs them; while `refuser` holds, the hand-over fails, as a full message queue makes it.
+class IconeEssai final : public plateforme::IconePlateauSurUi {
+ public:
+  IconeEssai(std::shared_ptr<MenuEnregistreur> menu, std::vector<std::function<void()>>& file, const bool& refuser)
+      : IconePlateauSurUi(std::move(menu), [&file, &refuser](std::function<void()> passe) {
+          if (refuser) return false;
+          file.push_back(std::move(passe));
+          return true;
+        }) {}
+};
+
+TEST(IconePlateauSurUi, UneRemiseQuiEchoueLaisseLeChangementApplicableEtLaSuivanteMontreLeDernier) {
+  auto menu = std::make_shared<MenuEnregistreur>();
+  std::vector<std::function<void()>> file;
+  bool refuser = true;
+  IconeEssai icone(menu, file, refuser);
+  icone.changer_libelle("i-message", "un");
+  icone.changer_coche("ouverture", true);
+  EXPECT_TRUE(file.empty());
+
+  refuser = false;
+  icone.changer_libelle("i-message", "deux");
+  icone.changer_actif("passage", false);
+  ASSERT_EQ(file.size(), 1u);
+  file.front()();
+  EXPECT_EQ(menu->appels, (std::vector<std::string>{"i-message libellé deux", "ouverture coché", "passage inactif"}));
 }
 
 }  // namespace

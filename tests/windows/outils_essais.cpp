@@ -38,6 +38,16 @@ std::optional<std::string> attendre_fichier(const std::filesystem::path& chemin)
   return contenu;
 }
 
+LONG largeur_icone(HICON icone) {
+  ICONINFO informations{};
+  if (!icone || !GetIconInfo(icone, &informations)) return 0;
+  BITMAP image{};
+  GetObjectW(informations.hbmColor ? informations.hbmColor : informations.hbmMask, sizeof image, &image);
+  DeleteObject(informations.hbmColor);
+  DeleteObject(informations.hbmMask);
+  return image.bmWidth;
+}
+
 DossierEssai::DossierEssai() {
   std::random_device alea;
   chemin_ = std::filesystem::temp_directory_path() / (L"ostrel-essai-" + std::to_wstring(alea()));

@@ -24,6 +24,9 @@ bool pomper_jusqu_a(const std::function<bool()>& condition,
 // A file's whole content once it exists, dispatching messages meanwhile; nothing past the bound.
 std::optional<std::string> attendre_fichier(const std::filesystem::path& chemin);
 
+// Width of an icon's image; 0 when it is no icon.
+LONG largeur_icone(HICON icone);
+
 // A new empty folder under the temporary folder, removed with what it holds.
 class DossierEssai {
  public:

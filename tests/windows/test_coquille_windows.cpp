@@ -1,7 +1,6 @@
 // The Windows shell on a recording window engine (WebView2 has no runtime under Wine): the
 // start-up step before the loop, its failures, the exit from another thread, the windows made
 // through the engine with what the shell gives them, a later launch handed to the running one.
-// The program's resources are linked in, so the default icon is the program's own.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -172,18 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "WebView2 n'est pas installé"}),
     ostrel::essais::NomDuCas{});
 
-// Width of an icon's image.
-LONG largeur_icone(HICON icone) {
-  ICONINFO informations{};
-  if (!GetIconInfo(icone, &informations)) return 0;
-  BITMAP image{};
-  GetObjectW(informations.hbmColor ? informations.hbmColor : informations.hbmMask, sizeof image, &image);
-  DeleteObject(informations.hbmColor);
-  DeleteObject(informations.hbmMask);
-  return image.bmWidth;
-}
-
-TEST_F(CoquilleWindowsEssai, LaFenetreVientDuMoteurAvecLesRessourcesLesGestionnairesEtLIcone) {
+TEST_F(CoquilleWindowsEssai, LaFenetreVientDuMoteurAvecLesRessourcesEtLesGestionnaires) {
   coquille.ajouter_ressource("/index.html", {"text/html", "<p>Démarrage…</p>"});
   std::vector<std::string> fermetures;
   std::vector<std::string> appels;
@@ -223,10 +211,6 @@ TEST_F(CoquilleWindowsEssai, LaFenetreVientDuMoteurAvecLesRessourcesLesGestionna
   ASSERT_TRUE(contexte.ressources.contains("/index.html"));
   EXPECT_EQ(contexte.ressources.at("/index.html").type, "text/html");
   EXPECT_EQ(contexte.ressources.at("/index.html").contenu, "<p>Démarrage…</p>");
-  // The program's icon, at the system's icon size.
-  ASSERT_NE(contexte.icone, nullptr);
-  EXPECT_EQ(largeur_icone(contexte.icone), GetSystemMetrics(SM_CXICON));
-
   ASSERT_NE(faite, nullptr);
   EXPECT_FALSE(contexte.sur_fermeture(*faite));
   EXPECT_EQ(fermetures, std::vector<std::string>{"principale"});

@@ -1,6 +1,6 @@
-// The tray against the real Shell_NotifyIconW and popup menus (Wine's, under Xvfb): the menu of
-// the tray Part built, changed from another thread, read back, and driven through the messages
-// the tray window handles.
+// The tray against the real Shell_NotifyIconW and popup menus (Wine's, under Xvfb): the menu built,
+// changed from another thread, read back, and driven through the messages the tray window handles;
+// the icon's size and its removal.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -50,6 +50,20 @@ UINT commande(HMENU menu, const std::wstring& libelle) {
     if (libelle == texte) return GetMenuItemID(menu, i);
   }
   return 0;
+}
+
+NOTIFYICONDATAW identite_icone(HWND fenetre) {
+  NOTIFYICONDATAW identite{};
+  identite.cbSize = sizeof identite;
+  identite.hWnd = fenetre;
+  identite.uID = 1;
+  return identite;
+}
+
+// The notification area holds the icon of this window.
+bool montree(HWND fenetre) {
+  NOTIFYICONDATAW identite = identite_icone(fenetre);
+  return Shell_NotifyIconW(NIM_MODIFY, &identite) != FALSE;
 }
 
 class PlateauWindows : public ::testing::Test {
@@ -154,16 +168,40 @@ TEST_F(PlateauWindows, LesClicsSurLIconeEtLeMenuAuBoutonSecondaire) {
 }
 
 TEST_F(PlateauWindows, LIconeRevientQuandLaBarreDesTachesRenait) {
-  NOTIFYICONDATAW identite{};
-  identite.cbSize = sizeof identite;
-  identite.hWnd = icone.fenetre();
-  identite.uID = 1;
-  ASSERT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &identite));
+  NOTIFYICONDATAW identite = identite_icone(icone.fenetre());
+  ASSERT_TRUE(montree(icone.fenetre()));
   // Explorer restarting loses every icon, then broadcasts "TaskbarCreated".
   ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &identite));
-  ASSERT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &identite));
+  ASSERT_FALSE(montree(icone.fenetre()));
   SendMessageW(icone.fenetre(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
-  EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &identite));
+  EXPECT_TRUE(montree(icone.fenetre()));
+}
+
+// The notification area shows small icons at the DPI of its monitor: the icon is loaded at that
+// size, again at each change of DPI, and given to the area again.
+TEST_F(PlateauWindows, LIconeEstChargeeALaTailleDuDpiEtRechargeeQuandIlChange) {
+  const HWND fenetre = icone.fenetre();
+  EXPECT_EQ(largeur_icone(icone.icone()), GetSystemMetricsForDpi(SM_CXSMICON, GetDpiForWindow(fenetre)));
+  for (const UINT dpi : {144u, 120u, 192u}) {
+    RECT proposee{};
+    SendMessageW(fenetre, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&proposee));
+    EXPECT_EQ(largeur_icone(icone.icone()), GetSystemMetricsForDpi(SM_CXSMICON, dpi)) << dpi;
+  }
+  EXPECT_TRUE(montree(fenetre));
+}
+
+// The process ends without destructors: the factory takes its icons away first, else Windows keeps
+// showing them until the mouse passes over.
+TEST(FabriquePlateauWindows, RetireChaqueIconeQuElleAFaiteEtQuiVitEncore) {
+  FilUi ui;
+  plateforme_windows::FabriquePlateauWindows fabrique(ui);
+  const auto restee = fabrique.creer(menu_plateau(false, true), {});
+  auto partie = fabrique.creer(menu_plateau(false, true), {});
+  const HWND fenetre = dynamic_cast<IconePlateauWindows&>(*restee).fenetre();
+  partie.reset();
+  ASSERT_TRUE(montree(fenetre));
+  fabrique.retirer_icones();
+  EXPECT_FALSE(montree(fenetre));
 }
 
 }  // namespace

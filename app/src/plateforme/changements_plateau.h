@@ -18,8 +18,8 @@ namespace ostrel::plateforme {
 // later. Only the last label, enabled state and tick of each item are shown, so only they are kept.
 class ChangementsPlateau {
  public:
-  // Each returns true when nothing was pending: the caller then hands one `appliquer` to the UI
-  // thread, which takes this change and every one made until it runs.
+  // Each returns true when no hand-over is under way: the caller then hands one `appliquer` to the
+  // UI thread, which takes this change and every one made until it runs.
   [[nodiscard]] bool libelle(std::string_view id, std::string texte) {
     return deposer(id, [&](Changement& c) { c.libelle = std::move(texte); });
   }
@@ -30,10 +30,20 @@ class ChangementsPlateau {
     return deposer(id, [&](Changement& c) { c.coche = coche; });
   }
 
+  // The hand-over asked for could not be made: what is pending stays, and the next change asks
+  // for a hand-over again.
+  void remise_manquee() {
+    etat_.avec([](Etat& e) { e.remise_prevue = false; });
+  }
+
   // UI thread: applies what is pending to `menu`, the items in the order of their first change.
   template <typename Menu>
   void appliquer(Menu& menu) {
-    for (Changement& c : en_attente_.avec([](std::vector<Changement>& v) { return std::exchange(v, {}); })) {
+    auto changements = etat_.avec([](Etat& e) {
+      e.remise_prevue = false;
+      return std::exchange(e.changements, {});
+    });
+    for (Changement& c : changements) {
       if (c.libelle) menu.changer_libelle(c.id, std::move(*c.libelle));
       if (c.actif) menu.changer_actif(c.id, *c.actif);
       if (c.coche) menu.changer_coche(c.id, *c.coche);
@@ -48,21 +58,26 @@ class ChangementsPlateau {
     std::optional<bool> coche;
   };
 
+  struct Etat {
+    std::vector<Changement> changements;
+    bool remise_prevue = false;
+  };
+
   template <typename F>
   bool deposer(std::string_view id, F&& modifier) {
-    return en_attente_.avec([&](std::vector<Changement>& v) {
-      const bool rien_en_attente = v.empty();
-      auto c = std::find_if(v.begin(), v.end(), [&](const Changement& e) { return e.id == id; });
-      if (c == v.end()) {
-        v.emplace_back().id = id;
-        c = std::prev(v.end());
+    return etat_.avec([&](Etat& e) {
+      auto c = std::find_if(e.changements.begin(), e.changements.end(),
+                            [&](const Changement& existant) { return existant.id == id; });
+      if (c == e.changements.end()) {
+        e.changements.emplace_back().id = id;
+        c = std::prev(e.changements.end());
       }
       modifier(*c);
-      return rien_en_attente;
+      return !std::exchange(e.remise_prevue, true);
     });
   }
 
-  Verrouille<std::vector<Changement>> en_attente_;
+  Verrouille<Etat> etat_;
 };
 
 }  // namespace ostrel::plateforme

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "plateforme/fenetre_commune.h"
+#include "plateforme/windows/cadre_fenetre.h"
 #include "plateforme/windows/texte_windows.h"
 #include "plateforme/windows/ui_windows.h"
 #include "sortie_essai.h"
@@ -26,7 +27,6 @@ class FenetreEssai final : public plateforme::FenetreCommune {
     classe.lpfnWndProc = &FenetreEssai::procedure;
     classe.hInstance = GetModuleHandleW(nullptr);
     classe.lpszClassName = CLASSE;
-    classe.hIcon = contexte_.icone;
     RegisterClassExW(&classe);  // fails harmlessly once registered
     HWND fenetre = CreateWindowExW(0, CLASSE, en_utf16(reglages_.titre).c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                    CW_USEDEFAULT, reglages_.largeur, reglages_.hauteur, nullptr, nullptr,
@@ -35,6 +35,7 @@ class FenetreEssai final : public plateforme::FenetreCommune {
       throw std::runtime_error("Fenêtre d'essai impossible : " + plateforme_windows::message_systeme(GetLastError()));
     SetWindowLongPtrW(fenetre, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     fenetre_.reset(fenetre);
+    icones_.poser(fenetre, GetDpiForWindow(fenetre));
     noter({{"requete", "creee"}, {"titre", reglages_.titre}, {"visible", reglages_.visible}});
     if (reglages_.visible) ShowWindow(fenetre, SW_SHOWNORMAL);
     moteur_charger(reglages_.adresse_initiale);
@@ -50,7 +51,10 @@ class FenetreEssai final : public plateforme::FenetreCommune {
 
  private:
   void sur_ui(std::function<void()> travail) override { contexte_.ui.executer(std::move(travail)); }
-  void moteur_desminimiser() override { fenetre("desminimiser", SW_RESTORE); }
+  void moteur_desminimiser() override {
+    noter({{"requete", "desminimiser"}});
+    plateforme_windows::restaurer_si_minimisee(fenetre_.get());
+  }
   void moteur_afficher() override { fenetre("afficher", SW_SHOW); }
   void moteur_cacher() override { fenetre("cacher", SW_HIDE); }
   void moteur_donner_focus() override {
@@ -83,6 +87,7 @@ class FenetreEssai final : public plateforme::FenetreCommune {
 
   static LRESULT CALLBACK procedure(HWND fenetre, UINT message, WPARAM wparam, LPARAM lparam) {
     auto* soi = plateforme_windows::objet_de<FenetreEssai>(fenetre);
+    if (soi && message == WM_DPICHANGED) soi->icones_.poser(fenetre, HIWORD(wparam));
     if (soi && message == WM_CLOSE) {
       const bool fermee = !soi->contexte_.sur_fermeture || soi->contexte_.sur_fermeture(*soi);
       soi->noter({{"requete", "fermeture"}, {"fermee", fermee}});
@@ -94,6 +99,7 @@ class FenetreEssai final : public plateforme::FenetreCommune {
 
   MoteurEssai& moteur_;
   plateforme_windows::ContexteFenetreWindows contexte_;
+  plateforme_windows::IconesFenetre icones_;
   plateforme_windows::Fenetre fenetre_;
 };
 
@@ -127,6 +133,20 @@ bool MoteurEssai::perdre_page(std::string_view etiquette) {
   FenetreEssai* fenetre = trouver(etiquette);
   if (fenetre) fenetre->ui().executer([fenetre] { fenetre->perdre_page(); });
   return fenetre != nullptr;
+}
+
+bool MoteurEssai::commande_systeme(std::string_view etiquette, WPARAM commande) {
+  const std::lock_guard garde(verrou_);
+  FenetreEssai* fenetre = trouver(etiquette);
+  return fenetre && PostMessageW(fenetre->poignee(), WM_SYSCOMMAND, commande, 0);
+}
+
+std::optional<MoteurEssai::EtatFenetre> MoteurEssai::etat(std::string_view etiquette) {
+  const std::lock_guard garde(verrou_);
+  FenetreEssai* fenetre = trouver(etiquette);
+  if (!fenetre) return std::nullopt;
+  const HWND poignee = fenetre->poignee();
+  return EtatFenetre{IsZoomed(poignee) != FALSE, IsIconic(poignee) != FALSE, IsWindowVisible(poignee) != FALSE};
 }
 
 std::optional<plateforme::ReponseAppel> MoteurEssai::appeler(std::string_view etiquette,

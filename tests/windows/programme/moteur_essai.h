@@ -31,6 +31,13 @@ class MoteurEssai final : public plateforme_windows::MoteurFenetres {
   bool fermer(std::string_view etiquette);
   // Any thread: the window's engine loses its page, as when its page's process ends.
   bool perdre_page(std::string_view etiquette);
+  // What the title bar's buttons send (SC_MAXIMIZE, SC_MINIMIZE, SC_RESTORE).
+  bool commande_systeme(std::string_view etiquette, WPARAM commande);
+  struct EtatFenetre {
+    bool maximisee, minimisee, visible;
+  };
+  // Nothing when no window has this label.
+  std::optional<EtatFenetre> etat(std::string_view etiquette);
   // A call of the built-in page through the invoke bridge, answered on the UI thread; nothing
   // when the window does not show that page, or without an answer in time.
   std::optional<plateforme::ReponseAppel> appeler(std::string_view etiquette, plateforme::AppelPage appel);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -216,6 +217,20 @@ json commande_appel(MoteurEssai& moteur, const json& demande) {
   return {{"succes", reponse->succes}, {"contenu", reponse->contenu}};
 }
 
+json commande_geste(MoteurEssai& moteur, const json& demande) {
+  static const std::map<std::string, WPARAM> GESTES{
+      {"maximiser", SC_MAXIMIZE}, {"minimiser", SC_MINIMIZE}, {"restaurer", SC_RESTORE}};
+  const auto geste = GESTES.find(demande.value("geste", ""));
+  if (geste == GESTES.end()) return {{"erreur", "geste inconnu"}};
+  return {{"ok", moteur.commande_systeme(demande.value("fenetre", ""), geste->second)}};
+}
+
+json commande_etat(MoteurEssai& moteur, const json& demande) {
+  const auto etat = moteur.etat(demande.value("fenetre", ""));
+  if (!etat) return {{"erreur", "pas de fenêtre de cette étiquette"}};
+  return {{"maximisee", etat->maximisee}, {"minimisee", etat->minimisee}, {"visible", etat->visible}};
+}
+
 json executer(MoteurEssai& moteur, const json& demande) {
   const std::string commande = demande.value("commande", "");
   json reponse;
@@ -225,6 +240,8 @@ json executer(MoteurEssai& moteur, const json& demande) {
   else if (commande == "repondre") reponse = commande_repondre(demande);
   else if (commande == "fermer") reponse = {{"ok", moteur.fermer(demande.value("fenetre", ""))}};
   else if (commande == "panne") reponse = {{"ok", moteur.perdre_page(demande.value("fenetre", ""))}};
+  else if (commande == "geste") reponse = commande_geste(moteur, demande);
+  else if (commande == "etat") reponse = commande_etat(moteur, demande);
   else if (commande == "appel") reponse = commande_appel(moteur, demande);
   else if (commande == "fin_session") reponse = commande_fin_session(demande);
   else reponse = {{"erreur", "commande inconnue"}};

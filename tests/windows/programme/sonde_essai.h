@@ -17,6 +17,9 @@ namespace ostrel::essais_windows {
 //       box when B is empty ("clique").
 //   {"commande":"fermer","fenetre":E}  the close button of the window labelled E ("ok").
 //   {"commande":"panne","fenetre":E}  the engine of the window labelled E loses its page ("ok").
+//   {"commande":"geste","fenetre":E,"geste":G}  the title bar's "maximiser", "minimiser" or
+//       "restaurer" button of the window labelled E ("ok").
+//   {"commande":"etat","fenetre":E}  that window's "maximisee", "minimisee" and "visible".
 //   {"commande":"appel","fenetre":E,"nom":N,"arguments":A}  a call of the built-in page
 //       ("succes", "contenu"; "erreur" without an answer).
 // The thread ends with the input.

@@ -34,13 +34,13 @@ BancVue::BancVue(std::function<bool(plateforme::EvenementTelechargement&)> gerer
   const plateforme::OrigineRessources origine{std::string(plateforme_windows::SCHEMA_RESSOURCES),
                                               std::string(plateforme_windows::HOTE_RESSOURCES)};
   reglages.autoriser_navigation = [this, origine](const std::string& adresse) {
-    return autoriser_navigation(adresse, 8775, origine, fausse.ouvreur);
+    return autoriser_navigation(adresse, 8775, origine, *ouvreur);
   };
-  reglages.nouvelle_fenetre = [this](const std::string& adresse) { confier_nouvelle_fenetre(adresse, fausse.ouvreur); };
+  reglages.nouvelle_fenetre = [this](const std::string& adresse) { confier_nouvelle_fenetre(adresse, *ouvreur); };
   reglages.gerer_telechargement = std::move(gerer);
   if (!reglages.gerer_telechargement)
     reglages.gerer_telechargement = [this](plateforme::EvenementTelechargement& evenement) {
-      return gerer_telechargement({.dossiers = fausse.dossiers, .ouvreur = fausse.ouvreur}, evenement);
+      return gerer_telechargement({.dossiers = fausse.dossiers, .ouvreur = *ouvreur}, evenement);
     };
   plateforme_windows::ContexteFenetreWindows contexte{
       .ui = ui,

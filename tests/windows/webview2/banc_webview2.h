@@ -38,7 +38,8 @@ class DialoguesEssai final : public plateforme::Dialogues {
 
 // The glue of one webview over the doubles, with the shell's own rules behind it: the navigation
 // rule (dashboard port 8775), the download handler and the page commands' permission table, over
-// the portable tests' application doubles (whose opener records what it is handed).
+// the portable tests' application doubles (whose opener records what it is handed, unless a test
+// gives the rules another).
 struct BancVue {
   // `gerer_telechargement`: in place of the shell's download handler.
   explicit BancVue(std::function<bool(plateforme::EvenementTelechargement&)> gerer_telechargement = {});
@@ -50,6 +51,7 @@ struct BancVue {
 
   plateforme_windows::FilUi ui;
   test::FausseApplication fausse;
+  plateforme::Ouvreur* ouvreur = &fausse.ouvreur;
   CommandesPage commandes = commandes_application();
   DialoguesEssai dialogues;
   plateforme_windows::Ressources ressources;

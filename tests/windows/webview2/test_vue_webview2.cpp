@@ -8,6 +8,7 @@
 #include "banc_webview2.h"
 #include "commun/configuration.h"
 #include "outils_essais.h"
+#include "plateforme/windows/ouvreur_windows.h"
 #include "plateforme/windows/texte_windows.h"
 #include "outils/noms_cas.h"
 
@@ -190,6 +191,64 @@ TEST(webview2RefusTelechargement, UnTelechargementRefuseEstAnnule) {
   EXPECT_FALSE(debut->choisi);
   EXPECT_FALSE(debut->operation->changement);
 }
+
+// Work handed to this thread's UI loop and not run yet: a message waiting for the window through
+// which FilUi takes work (ui_windows.cpp names its class so).
+bool travail_en_attente() {
+  HWND fil = nullptr;
+  while ((fil = FindWindowExW(HWND_MESSAGE, fil, L"ostrel.fil-ui", nullptr)) != nullptr)
+    if (GetWindowThreadProcessId(fil, nullptr) == GetCurrentThreadId()) {
+      MSG message;
+      return PeekMessageW(&message, fil, 0, 0, PM_NOREMOVE) != FALSE;
+    }
+  return false;
+}
+
+struct CasConfie {
+  const char* nom;
+  // Fires the handler, which hands the system an address or a file.
+  void (*declencher)(BancVue& banc);
+};
+void PrintTo(const CasConfie& cas, std::ostream* sortie) { *sortie << cas.nom; }
+
+// WebView2 advises against blocking or dispatching messages inside its event handlers, and the
+// system's opener may do both: what a handler hands it waits in the UI thread's queue until the
+// handler has returned (test_ouvreur_windows.cpp sees it run from there). The queued work is never
+// run here: the bench's FilUi drops it, so no browser or Explorer window opens.
+class webview2Ouvreur : public testing::TestWithParam<CasConfie> {
+ protected:
+  webview2Ouvreur() {
+    banc.ouvreur = &ouvreur;
+    banc.fausse.dossiers.dossier_telechargements = dossier.chemin();
+  }
+
+  essais_windows::DossierEssai dossier;
+  BancVue banc;
+  plateforme_windows::OuvreurWindows ouvreur{banc.ui};
+};
+
+TEST_P(webview2Ouvreur, CeQuUnGestionnaireConfieAuSystemeAttendQuIlAitRendu) {
+  ASSERT_FALSE(travail_en_attente());
+  GetParam().declencher(banc);
+  EXPECT_TRUE(travail_en_attente());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, webview2Ouvreur,
+    testing::Values(
+        CasConfie{"navigation", [](BancVue& banc) { EXPECT_TRUE(banc.naviguer(L"https://example.org/a")->annulee); }},
+        CasConfie{"nouvelle_fenetre",
+                  [](BancVue& banc) {
+                    banc.vue->nouvelle_fenetre->Invoke(banc.vue.Get(),
+                                                       faire<NouvelleFenetreEssai>(L"https://example.org/b").Get());
+                  }},
+        CasConfie{"telechargement_fini",
+                  [](BancVue& banc) {
+                    auto debut = faire<DebutTelechargementEssai>(L"C:\\Temp\\rapport.pdf");
+                    banc.vue->telechargement->Invoke(banc.vue.Get(), debut.Get());
+                    debut->operation->passer(COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED);
+                  }}),
+    [](const testing::TestParamInfo<CasConfie>& cas) { return std::string(cas.param.nom); });
 
 }  // namespace
 }  // namespace ostrel::essais_webview2

@@ -3,15 +3,16 @@
 #include <gio/gio.h>
 #include <gtk/gtk.h>  // IWYU pragma: keep (g_autoptr(GdkPixbuf)'s cleanup)
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "plateforme/changements_plateau.h"
 #include "plateforme/linux/plateau_icone.h"
 #include "plateforme/linux/plateau_menu.h"
 #include "plateforme/linux/plateau_repli.h"
 #include "plateforme/linux/plateau_sni.h"
+#include "plateforme/linux/possession_glib.h"
 #include "plateforme/linux/ui.h"
 
 namespace ostrel::plateforme_linux {
@@ -24,30 +25,38 @@ constexpr const char* CHEMIN_MENU = "/MenuBar";
 
 struct IconePlateauLinux::Noyau {
   Noyau(const std::vector<plateforme::ElementMenu>& description,
-        plateforme::GestionnairesPlateau gestionnaires_plateau, GdkPixbuf* icone)
-      : gestionnaires(std::move(gestionnaires_plateau)),
+        plateforme::GestionnairesPlateau gestionnaires_plateau)
+      : icone(icone_application()),
+        gestionnaires(std::move(gestionnaires_plateau)),
         menu(description,
              [this](const std::string& id) {
                if (gestionnaires.sur_menu) gestionnaires.sur_menu(id);
              }),
-        repli(icone, menu.menu_gtk(),
+        repli(icone.get(), menu.menu_gtk(),
               [this](const plateforme::EvenementIcone& evenement) { sur_icone(evenement); }) {}
 
   void sur_icone(const plateforme::EvenementIcone& evenement) const {
     if (gestionnaires.sur_icone) gestionnaires.sur_icone(evenement);
   }
 
+  ObjetG<GdkPixbuf> icone;
   plateforme::GestionnairesPlateau gestionnaires;
   MenuPlateau menu;
-  plateforme::ChangementsPlateau en_attente;
   IconeRepli repli;
   std::optional<ElementSni> sni;
 };
 
 IconePlateauLinux::IconePlateauLinux(const std::vector<plateforme::ElementMenu>& menu,
-                                     plateforme::GestionnairesPlateau gestionnaires) {
-  g_autoptr(GdkPixbuf) icone = icone_application();
-  noyau_ = std::make_shared<Noyau>(menu, std::move(gestionnaires), icone);
+                                     plateforme::GestionnairesPlateau gestionnaires)
+    : IconePlateauLinux(std::make_shared<Noyau>(menu, std::move(gestionnaires))) {}
+
+IconePlateauLinux::IconePlateauLinux(std::shared_ptr<Noyau> partage)
+    : IconePlateauSurUi(std::shared_ptr<plateforme::MenuPlateauNatif>(partage, &partage->menu),
+                        [](std::function<void()> travail) {
+                          sur_ui(std::move(travail));
+                          return true;
+                        }),
+      noyau_(std::move(partage)) {
   g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   if (bus == nullptr) {
     // Without a session bus no host can see an item: the fallback is all there is.
@@ -56,7 +65,7 @@ IconePlateauLinux::IconePlateauLinux(const std::vector<plateforme::ElementMenu>&
   }
   Noyau* noyau = noyau_.get();
   noyau->sni.emplace(
-      bus, pixmaps_sni(icone), CHEMIN_MENU,
+      bus, pixmaps_sni(noyau->icone.get()), CHEMIN_MENU,
       RappelsSni{
           .sur_icone = [noyau](const plateforme::EvenementIcone& e) { noyau->sur_icone(e); },
           .ouvrir_menu = [noyau](int x, int y) { noyau->menu.ouvrir(x, y); },
@@ -66,22 +75,6 @@ IconePlateauLinux::IconePlateauLinux(const std::vector<plateforme::ElementMenu>&
 }
 
 IconePlateauLinux::~IconePlateauLinux() = default;
-
-void IconePlateauLinux::changer_libelle(std::string_view id, std::string libelle) {
-  if (noyau_->en_attente.libelle(id, std::move(libelle))) appliquer_sur_ui();
-}
-
-void IconePlateauLinux::changer_actif(std::string_view id, bool actif) {
-  if (noyau_->en_attente.actif(id, actif)) appliquer_sur_ui();
-}
-
-void IconePlateauLinux::changer_coche(std::string_view id, bool coche) {
-  if (noyau_->en_attente.coche(id, coche)) appliquer_sur_ui();
-}
-
-void IconePlateauLinux::appliquer_sur_ui() {
-  sur_ui([noyau = noyau_] { noyau->en_attente.appliquer(noyau->menu); });
-}
 
 bool IconePlateauLinux::en_repli() const { return noyau_->repli.visible(); }
 

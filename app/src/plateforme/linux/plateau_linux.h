@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "plateforme/icone_plateau.h"
+#include "plateforme/plateau_sur_ui.h"
 
 typedef struct _GtkMenu GtkMenu;
 
@@ -15,16 +15,12 @@ namespace ostrel::plateforme_linux {
 // The item and its menu stay exported on the session bus even while the fallback is shown:
 // a watcher that starts later (a panel restarting, a host loaded after login) then gets the
 // item at once, and the menu is the same object whichever icon the user sees.
-class IconePlateauLinux final : public plateforme::IconePlateau {
+class IconePlateauLinux final : public plateforme::IconePlateauSurUi {
  public:
   // UI thread, GTK initialised. Throws std::runtime_error with the reason.
   IconePlateauLinux(const std::vector<plateforme::ElementMenu>& menu,
                     plateforme::GestionnairesPlateau gestionnaires);
   ~IconePlateauLinux() override;
-
-  void changer_libelle(std::string_view id, std::string libelle) override;
-  void changer_actif(std::string_view id, bool actif) override;
-  void changer_coche(std::string_view id, bool coche) override;
 
   // UI thread: the GtkStatusIcon stands in for the item now.
   bool en_repli() const;
@@ -32,10 +28,9 @@ class IconePlateauLinux final : public plateforme::IconePlateau {
   GtkMenu* menu_de_repli() const;
 
  private:
-  // Hands what is pending to the UI thread.
-  void appliquer_sur_ui();
-
   struct Noyau;
+  explicit IconePlateauLinux(std::shared_ptr<Noyau> partage);
+
   std::shared_ptr<Noyau> noyau_;
 };
 

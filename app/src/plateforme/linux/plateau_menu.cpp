@@ -137,7 +137,7 @@ void MenuPlateau::choisir(Article& article) {
   if (article.actif && article.menu->sur_choix_) article.menu->sur_choix_(article.id);
 }
 
-void MenuPlateau::changer_libelle(std::string_view id, const std::string& libelle) {
+void MenuPlateau::changer_libelle(std::string_view id, std::string libelle) {
   if (Article* article = this->article(id)) {
     libelle_dbus(article->dbus, libelle);
     gtk_menu_item_set_label(GTK_MENU_ITEM(article->gtk), libelle.c_str());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plateforme/icone_plateau.h"
+#include "plateforme/plateau_sur_ui.h"
 #include "plateforme/linux/possession_glib.h"
 
 typedef struct _DbusmenuServer DbusmenuServer;
@@ -22,22 +23,22 @@ inline constexpr const char* PROPRIETE_ID = "x-ostrel-id";
 
 // The tray menu, kept twice in step: exported on the session bus through libdbusmenu (read
 // by StatusNotifier hosts) and as a GtkMenu for the GtkStatusIcon fallback. UI thread only.
-class MenuPlateau {
+class MenuPlateau final : public plateforme::MenuPlateauNatif {
  public:
   // `sur_choix` receives the ids of enabled items only: dbusmenu reports clicks on disabled
   // items too, and a GtkCheckMenuItem would tick itself.
   MenuPlateau(const std::vector<plateforme::ElementMenu>& description,
               std::function<void(const std::string&)> sur_choix);
-  ~MenuPlateau();
+  ~MenuPlateau() override;
   MenuPlateau(const MenuPlateau&) = delete;
   MenuPlateau& operator=(const MenuPlateau&) = delete;
 
   // Exports the menu on the session bus at `chemin` (once).
   void exporter(const char* chemin);
 
-  void changer_libelle(std::string_view id, const std::string& libelle);
-  void changer_actif(std::string_view id, bool actif);
-  void changer_coche(std::string_view id, bool coche);
+  void changer_libelle(std::string_view id, std::string libelle) override;
+  void changer_actif(std::string_view id, bool actif) override;
+  void changer_coche(std::string_view id, bool coche) override;
 
   GtkMenu* menu_gtk() const;
   // Pops the GTK twin up at a point of the screen.

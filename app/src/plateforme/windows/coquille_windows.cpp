@@ -4,12 +4,11 @@
 
 #include "plateforme/windows/demande_arret_windows.h"
 #include "plateforme/windows/instance_unique_windows.h"
-#include "plateforme/windows/ressources_programme.h"
+#include "plateforme/windows/possession_windows.h"
 
 namespace ostrel::plateforme_windows {
 
-CoquilleWindows::CoquilleWindows(MoyensCoquilleWindows moyens)
-    : moyens_(std::move(moyens)), icone_(icone_programme()) {}
+CoquilleWindows::CoquilleWindows(MoyensCoquilleWindows moyens) : moyens_(std::move(moyens)) {}
 
 CoquilleWindows::~CoquilleWindows() = default;
 
@@ -64,7 +63,6 @@ plateforme::Fenetre& CoquilleWindows::creer_fenetre(const plateforme::ReglagesFe
                                                     .sur_appel = gestionnaires_.sur_appel,
                                                     .dialogues = moyens_.dialogues,
                                                     .dossier_donnees = moyens_.dossier_moteur,
-                                                    .icone = icone_.get(),
                                                 });
   if (!fenetre) throw std::runtime_error("le moteur n'a pas fait la fenêtre");
   std::lock_guard verrou(mutex_fenetres_);

@@ -10,7 +10,6 @@
 #include "plateforme/dialogues.h"
 #include "plateforme/windows/liens_windows.h"
 #include "plateforme/windows/moteur_fenetres.h"
-#include "plateforme/windows/possession_windows.h"
 #include "plateforme/windows/ui_windows.h"
 
 namespace ostrel::plateforme_windows {
@@ -61,7 +60,6 @@ class CoquilleWindows final : public plateforme::Coquille {
   plateforme::GestionnairesApplication gestionnaires_;
   LiensProfondsWindows liens_;
   Ressources ressources_;
-  Icone icone_;
 
   mutable std::mutex mutex_fenetres_;
   std::vector<std::unique_ptr<plateforme::Fenetre>> fenetres_;

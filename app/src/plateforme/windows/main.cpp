@@ -118,8 +118,12 @@ Description construire_description() {
   const CommandesPage commandes = commandes_application();
   auto gestionnaires = gestionnaires_application(app, commandes, arguments);
   gestionnaires.sur_echec_demarrage = signaler_echec_demarrage;
+  const int statut = coquille.executer(std::move(gestionnaires));
+  // Every end comes here ("fin", the watchdog, a failed start): the process ends without
+  // destructors, so the tray's icon is taken away first.
+  fabrique_plateau.retirer_icones();
   // Ends the process inside: what runs on the other threads still uses everything above.
-  finir(coquille.executer(std::move(gestionnaires)));
+  finir(statut);
 }
 
 }  // namespace

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "plateforme/icone_plateau.h"
+#include "plateforme/plateau_sur_ui.h"
 #include "plateforme/windows/possession_windows.h"
 
 namespace ostrel::plateforme_windows {
 
 // The tray menu as a popup menu: status lines grayed, check items with their tick, separators.
 // Each entry's command is its place in the description plus one. UI thread only.
-class MenuPlateau {
+class MenuPlateau final : public plateforme::MenuPlateauNatif {
  public:
   // Throws std::runtime_error with the reason.
   explicit MenuPlateau(const std::vector<plateforme::ElementMenu>& description);
@@ -24,9 +25,9 @@ class MenuPlateau {
   // or an unknown command (a WM_COMMAND can come from anyone).
   std::optional<std::string> choix(UINT commande) const;
 
-  void changer_libelle(std::string_view id, std::string libelle);
-  void changer_actif(std::string_view id, bool actif);
-  void changer_coche(std::string_view id, bool coche);
+  void changer_libelle(std::string_view id, std::string libelle) override;
+  void changer_actif(std::string_view id, bool actif) override;
+  void changer_coche(std::string_view id, bool coche) override;
 
  private:
   struct Article {

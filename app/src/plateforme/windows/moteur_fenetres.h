@@ -1,7 +1,5 @@
 #pragma once
 
-#include <windows.h>
-
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -43,8 +41,6 @@ struct ContexteFenetreWindows {
   plateforme::Dialogues& dialogues;
   // The engine's per-user data (WebView2's user data folder), never beside the program.
   std::filesystem::path dossier_donnees;
-  // Window and task-bar icon, owned by the shell.
-  HICON icone = nullptr;
 };
 
 // The engine that makes the windows of the Windows shell: WebView2 in the program, a window

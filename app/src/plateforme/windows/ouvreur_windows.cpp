@@ -30,11 +30,11 @@ std::string_view adresse_reglages(plateforme::PageReglages page) {
 }
 
 void OuvreurWindows::ouvrir_adresse(const std::string& adresse) {
-  ui_.executer([cible = en_utf16(adresse)] { ouvrir(cible); });
+  ui_.executer_apres([cible = en_utf16(adresse)] { ouvrir(cible); });
 }
 
 void OuvreurWindows::reveler_fichier(const std::filesystem::path& fichier) {
-  ui_.executer([fichier] {
+  ui_.executer_apres([fichier] {
     const ApartementCom com;
     PIDLIST_ABSOLUTE element = nullptr;
     if (SUCCEEDED(SHParseDisplayName(fichier.c_str(), nullptr, &element, 0, nullptr))) {

@@ -12,7 +12,8 @@ namespace ostrel::plateforme_windows {
 std::string_view adresse_reglages(plateforme::PageReglages page);
 
 // The Windows shell's "open" verb, and Explorer with the file selected; both on the UI thread,
-// without the shell's own error boxes.
+// without the shell's own error boxes, and always queued: asked from inside a web engine's event
+// handler, they run once it has returned, since the shell may block or dispatch messages.
 class OuvreurWindows final : public plateforme::Ouvreur {
  public:
   explicit OuvreurWindows(FilUi& ui) : ui_(ui) {}

@@ -2,13 +2,13 @@
 
 #include <shellapi.h>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
-#include "plateforme/changements_plateau.h"
+#include "plateforme/windows/icone_programme.h"
 #include "plateforme/windows/menu_plateau_windows.h"
-#include "plateforme/windows/ressources_windows.h"
 #include "plateforme/windows/texte_windows.h"
 
 namespace ostrel::plateforme_windows {
@@ -45,23 +45,18 @@ struct IconePlateauWindows::Noyau {
   Noyau(const std::vector<plateforme::ElementMenu>& description, plateforme::GestionnairesPlateau rappels)
       : gestionnaires(std::move(rappels)),
         menu(description),
-        icone(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(OSTREL_ID_ICONE), IMAGE_ICON,
-                                            GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
-                                            LR_DEFAULTCOLOR))),
         barre_des_taches_creee(RegisterWindowMessageW(L"TaskbarCreated")) {
-    if (!icone) throw std::runtime_error("Icône de l'application illisible : " + message_systeme(GetLastError()));
     auto cree = creer_fenetre_cachee(CLASSE, &Noyau::procedure, nullptr, this);
     if (!cree) throw std::runtime_error("Icône de la zone de notification impossible : " + cree.texte());
     fenetre = std::move(cree.valeur());
+    if (const auto chargee = charger_icone(GetDpiForWindow(fenetre.get())); !chargee)
+      throw std::runtime_error("Icône de l'application illisible : " + chargee.texte());
     // Without a taskbar yet (a start at login may come before Explorer's), the icon comes with
     // "TaskbarCreated".
-    ajouter();
+    montrer();
   }
 
-  ~Noyau() {
-    NOTIFYICONDATAW donnees = identite();
-    Shell_NotifyIconW(NIM_DELETE, &donnees);
-  }
+  ~Noyau() { retirer(); }
 
   NOTIFYICONDATAW identite() const {
     NOTIFYICONDATAW donnees{};
@@ -71,12 +66,28 @@ struct IconePlateauWindows::Noyau {
     return donnees;
   }
 
-  void ajouter() const {
+  // The notification area shows small icons, at the DPI of the taskbar's monitor; the icon shown
+  // until now goes only once replaced.
+  Resultat<void> charger_icone(UINT dpi) {
+    auto chargee = icone_programme(TailleIcone::petite, dpi);
+    if (!chargee) return chargee.echec();
+    icone = std::move(chargee.valeur());
+    return {};
+  }
+
+  // Adds the icon, or gives the one already shown the current image: Explorer also broadcasts
+  // "TaskbarCreated" when the display's scale changes, with the icons still in place.
+  void montrer() const {
     NOTIFYICONDATAW donnees = identite();
     donnees.uFlags = NIF_MESSAGE | NIF_ICON;
     donnees.uCallbackMessage = MESSAGE_ICONE;
     donnees.hIcon = icone.get();
-    Shell_NotifyIconW(NIM_ADD, &donnees);
+    if (!Shell_NotifyIconW(NIM_MODIFY, &donnees)) Shell_NotifyIconW(NIM_ADD, &donnees);
+  }
+
+  void retirer() const {
+    NOTIFYICONDATAW donnees = identite();
+    Shell_NotifyIconW(NIM_DELETE, &donnees);
   }
 
   void ouvrir_menu() const {
@@ -105,8 +116,13 @@ struct IconePlateauWindows::Noyau {
         noyau->gestionnaires.sur_menu(*id);
       return 0;
     }
+    if (message == WM_DPICHANGED) {
+      if (noyau->charger_icone(LOWORD(wparam))) noyau->montrer();
+      return 0;
+    }
     if (message == noyau->barre_des_taches_creee) {
-      noyau->ajouter();
+      (void)noyau->charger_icone(GetDpiForWindow(fenetre));
+      noyau->montrer();
       return 0;
     }
     return DefWindowProcW(fenetre, message, wparam, lparam);
@@ -115,7 +131,6 @@ struct IconePlateauWindows::Noyau {
 
   plateforme::GestionnairesPlateau gestionnaires;
   MenuPlateau menu;
-  plateforme::ChangementsPlateau en_attente;
   Icone icone;
   UINT barre_des_taches_creee;
   Fenetre fenetre;
@@ -123,33 +138,31 @@ struct IconePlateauWindows::Noyau {
 
 IconePlateauWindows::IconePlateauWindows(FilUi& ui, const std::vector<plateforme::ElementMenu>& menu,
                                          plateforme::GestionnairesPlateau gestionnaires)
-    : ui_(ui), noyau_(std::make_shared<Noyau>(menu, std::move(gestionnaires))) {}
+    : IconePlateauWindows(ui, std::make_shared<Noyau>(menu, std::move(gestionnaires))) {}
+
+IconePlateauWindows::IconePlateauWindows(FilUi& ui, std::shared_ptr<Noyau> partage)
+    : IconePlateauSurUi(std::shared_ptr<plateforme::MenuPlateauNatif>(partage, &partage->menu),
+                        [&ui](std::function<void()> travail) { return ui.executer(std::move(travail)); }),
+      noyau_(std::move(partage)) {}
 
 IconePlateauWindows::~IconePlateauWindows() = default;
-
-void IconePlateauWindows::changer_libelle(std::string_view id, std::string libelle) {
-  if (noyau_->en_attente.libelle(id, std::move(libelle))) appliquer_sur_ui();
-}
-
-void IconePlateauWindows::changer_actif(std::string_view id, bool actif) {
-  if (noyau_->en_attente.actif(id, actif)) appliquer_sur_ui();
-}
-
-void IconePlateauWindows::changer_coche(std::string_view id, bool coche) {
-  if (noyau_->en_attente.coche(id, coche)) appliquer_sur_ui();
-}
-
-void IconePlateauWindows::appliquer_sur_ui() {
-  ui_.executer([noyau = noyau_] { noyau->en_attente.appliquer(noyau->menu); });
-}
 
 HWND IconePlateauWindows::fenetre() const { return noyau_->fenetre.get(); }
 
 HMENU IconePlateauWindows::menu() const { return noyau_->menu.menu(); }
 
+HICON IconePlateauWindows::icone() const { return noyau_->icone.get(); }
+
 std::unique_ptr<plateforme::IconePlateau> FabriquePlateauWindows::creer(
     const std::vector<plateforme::ElementMenu>& menu, plateforme::GestionnairesPlateau gestionnaires) {
-  return std::make_unique<IconePlateauWindows>(ui_, menu, std::move(gestionnaires));
+  auto icone = std::make_unique<IconePlateauWindows>(ui_, menu, std::move(gestionnaires));
+  icones_.push_back(icone->noyau_);
+  return icone;
+}
+
+void FabriquePlateauWindows::retirer_icones() {
+  for (const auto& icone : icones_)
+    if (const auto noyau = icone.lock()) noyau->retirer();
 }
 
 }  // namespace ostrel::plateforme_windows

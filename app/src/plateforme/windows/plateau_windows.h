@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "plateforme/icone_plateau.h"
+#include "plateforme/plateau_sur_ui.h"
 #include "plateforme/windows/ui_windows.h"
 
 namespace ostrel::plateforme_windows {
@@ -13,31 +13,27 @@ namespace ostrel::plateforme_windows {
 // The tray icon: Shell_NotifyIconW for a hidden window that gets the icon's mouse messages and
 // the menu's commands. It is a top-level window, not a message-only one, because "TaskbarCreated"
 // (Explorer restarted: the icon must be added again) is broadcast, and message-only windows
-// receive no broadcast.
-class IconePlateauWindows final : public plateforme::IconePlateau {
+// receive no broadcast; being top-level, it also gets WM_DPICHANGED, for the icon's size.
+class IconePlateauWindows final : public plateforme::IconePlateauSurUi {
  public:
   // UI thread. Throws std::runtime_error with a ready-to-show reason.
   IconePlateauWindows(FilUi& ui, const std::vector<plateforme::ElementMenu>& menu,
                       plateforme::GestionnairesPlateau gestionnaires);
   ~IconePlateauWindows() override;
 
-  void changer_libelle(std::string_view id, std::string libelle) override;
-  void changer_actif(std::string_view id, bool actif) override;
-  void changer_coche(std::string_view id, bool coche) override;
-
   // The window that owns the icon, and the message it receives for the icon's mouse events
   // (lParam: WM_LBUTTONUP…), for whoever drives it as the shell would.
   HWND fenetre() const;
   static constexpr UINT MESSAGE_ICONE = WM_APP + 2;
-  // UI thread: the popup menu as it stands.
+  // UI thread: the popup menu as it stands, and the icon the notification area is given.
   HMENU menu() const;
+  HICON icone() const;
 
  private:
-  // Hands what is pending to the UI thread.
-  void appliquer_sur_ui();
-
+  friend class FabriquePlateauWindows;
   struct Noyau;
-  FilUi& ui_;
+  IconePlateauWindows(FilUi& ui, std::shared_ptr<Noyau> partage);
+
   std::shared_ptr<Noyau> noyau_;
 };
 
@@ -46,9 +42,13 @@ class FabriquePlateauWindows final : public plateforme::FabriquePlateau {
   explicit FabriquePlateauWindows(FilUi& ui) : ui_(ui) {}
   std::unique_ptr<plateforme::IconePlateau> creer(const std::vector<plateforme::ElementMenu>& menu,
                                                   plateforme::GestionnairesPlateau gestionnaires) override;
+  // UI thread, before the process ends without running destructors: takes every icon it made out
+  // of the notification area, where Windows would otherwise leave it until the mouse passes over.
+  void retirer_icones();
 
  private:
   FilUi& ui_;
+  std::vector<std::weak_ptr<IconePlateauWindows::Noyau>> icones_;
 };
 
 }  // namespace ostrel::plateforme_windows

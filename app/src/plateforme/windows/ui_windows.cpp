@@ -45,14 +45,18 @@ FilUi::~FilUi() {
     delete reinterpret_cast<Travail*>(message.lParam);
 }
 
-void FilUi::executer(std::function<void()> travail) {
-  if (sur_ce_fil()) {
-    travail();
-    return;
-  }
+bool FilUi::executer(std::function<void()> travail) {
+  if (!sur_ce_fil()) return executer_apres(std::move(travail));
+  travail();
+  return true;
+}
+
+bool FilUi::executer_apres(std::function<void()> travail) {
   auto tache = std::make_unique<Travail>(std::move(travail));
-  // A window gone or a full queue: the work is dropped, as every request is fire-and-forget.
-  if (PostMessageW(fenetre_.get(), MESSAGE_TRAVAIL, 0, reinterpret_cast<LPARAM>(tache.get()))) tache.release();
+  // A window gone or a full queue: the caller is told, the work is dropped.
+  if (!PostMessageW(fenetre_.get(), MESSAGE_TRAVAIL, 0, reinterpret_cast<LPARAM>(tache.get()))) return false;
+  (void)tache.release();
+  return true;
 }
 
 bool FilUi::sur_ce_fil() const { return GetCurrentThreadId() == fil_; }

@@ -33,8 +33,12 @@ class FilUi {
   FilUi& operator=(const FilUi&) = delete;
 
   // Any thread: runs `travail` on the UI thread, at once when called from it, otherwise queued
-  // without waiting. Work handed over after the loop ended is dropped.
-  void executer(std::function<void()> travail);
+  // without waiting. False when it could not be queued (the work is then dropped); work queued
+  // after the loop ended is dropped too.
+  bool executer(std::function<void()> travail);
+  // Any thread, the UI thread included: always queued, so that `travail` runs once the message
+  // being handled has returned. False when it could not be queued (the work is then dropped).
+  bool executer_apres(std::function<void()> travail);
   bool sur_ce_fil() const;
 
   // UI thread: dispatches messages until `quitter`; returns its status.

@@ -103,10 +103,7 @@ void FenetreWebView2::demarrer_moteur(std::function<void(const std::string& eche
       } catch (const std::runtime_error& erreur) {
         return fini(erreur.what());
       }
-      if (fenetre.contexte_.icone) {
-        SendMessageW(fenetre.fenetre_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(fenetre.contexte_.icone));
-        SendMessageW(fenetre.fenetre_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(fenetre.contexte_.icone));
-      }
+      fenetre.icones_.poser(fenetre.fenetre_.get(), GetDpiForWindow(fenetre.fenetre_.get()));
       const SIZE taille = fenetre.taille_exterieure(fenetre.reglages_.largeur, fenetre.reglages_.hauteur);
       SetWindowPos(fenetre.fenetre_.get(), nullptr, 0, 0, taille.cx, taille.cy,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -254,6 +251,7 @@ LRESULT FenetreWebView2::traiter(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_DPICHANGED: {
+      icones_.poser(fenetre, HIWORD(wparam));
       const RECT* proposee = reinterpret_cast<const RECT*>(lparam);
       SetWindowPos(fenetre, nullptr, proposee->left, proposee->top, proposee->right - proposee->left,
                    proposee->bottom - proposee->top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -269,7 +267,7 @@ LRESULT FenetreWebView2::traiter(UINT message, WPARAM wparam, LPARAM lparam) {
 
 void FenetreWebView2::sur_ui(std::function<void()> travail) { contexte_.ui.executer(std::move(travail)); }
 
-void FenetreWebView2::moteur_desminimiser() { ShowWindow(fenetre_.get(), SW_RESTORE); }
+void FenetreWebView2::moteur_desminimiser() { restaurer_si_minimisee(fenetre_.get()); }
 
 void FenetreWebView2::moteur_afficher() { ShowWindow(fenetre_.get(), SW_SHOW); }
 

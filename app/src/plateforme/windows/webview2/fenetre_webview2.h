@@ -6,6 +6,7 @@
 #include <string>
 
 #include "plateforme/fenetre_commune.h"
+#include "plateforme/windows/cadre_fenetre.h"
 #include "plateforme/windows/moteur_fenetres.h"
 #include "plateforme/windows/webview2/vue_webview2.h"
 
@@ -63,7 +64,8 @@ class FenetreWebView2 final : public plateforme::FenetreCommune {
   std::shared_ptr<FenetreWebView2*> vivante_;
   ComPtr<ICoreWebView2Controller> controleur_;
   std::unique_ptr<VueWebView2> vue_;
-  // Last: the window goes first, before the engine objects it shows.
+  IconesFenetre icones_;
+  // Last: the window goes first, before the engine objects and icons it shows.
   plateforme_windows::Fenetre fenetre_;
 };
 
