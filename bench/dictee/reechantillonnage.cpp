@@ -1,10 +1,10 @@
 // `reechantillonner` on 300 s of 48 kHz audio, the longest dictation at a common device rate.
 // See bench/README.md.
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <random>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "dictee/echantillons.h"
 

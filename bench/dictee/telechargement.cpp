@@ -9,7 +9,6 @@
 // check. Exit status 1 when a target is missed.
 #include <signal.h>
 #include <sodium.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <sys/wait.h>
 
 #include "dictee/obtention_modele.h"
 #include "plateforme/curl/client_http_curl.h"
@@ -33,8 +33,8 @@ namespace {
 namespace fs = std::filesystem;
 using Horloge = std::chrono::steady_clock;
 
-constexpr double CIBLE_DEBIT = 0.8;                      // ours / curl
-constexpr long long CIBLE_MEMOIRE = 8LL * 1024 * 1024;   // resident growth, bytes
+constexpr double CIBLE_DEBIT = 0.8;                     // ours / curl
+constexpr long long CIBLE_MEMOIRE = 8LL * 1024 * 1024;  // resident growth, bytes
 
 long long champ_statut(const char* nom) {
   std::ifstream etat("/proc/self/status");
@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
       const long long avant = champ_statut("VmRSS:");
       const auto t0 = Horloge::now();
       // Random bytes: their format check fails before any back end is looked for.
-      const auto obtenu = ostrel::obtenir_modele(http, donnees, {}, [] {}, adresse, empreinte);
+      const auto obtenu = ostrel::obtenir_modele(
+          http, donnees, {}, [] {}, adresse, empreinte);
       nous = taille / std::chrono::duration<double>(Horloge::now() - t0).count() / 1e6;
       croissance_max = std::max(croissance_max, champ_statut("VmHWM:") - avant);
       // The download went through when only the random file's load failed.

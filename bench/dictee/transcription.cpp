@@ -9,20 +9,21 @@
 // and freed, as in a dictation) on the model loaded once, and one whisper-cli run whose time is
 // its own report, total minus load (its state, the file's reading and the transcription). The
 // order alternates from pass to pass. Exit status 1 when the median ratio misses the target.
+#include "dictee/transcription.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "dictee/modele.h"
-#include "dictee/transcription.h"
 #include "commun/texte_utf8.h"
+#include "dictee/modele.h"
 #include "outils/variante_chargee.h"
 #include "wav.h"
 
@@ -97,16 +98,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   const Modele modele = charge.valeur();
-  const double chargement =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - debut_chargement).count();
+  const double chargement = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut_chargement).count();
   // The same decoding as `transcrire`: greedy with one candidate, no flash attention, French; on
   // the same CPU variant, which whisper-cli loads from GGML_BACKEND_PATH.
   const auto variante = essais::variante_chargee();
-  const std::string commande = "GGML_BACKEND_PATH='" + (variante ? variante->fichier.string() : "") + "' " + argv[3] + " -m '" + argv[1] + "' -f '" + argv[2] + "' -t " +
-                               std::to_string(fils) + " -l fr -bs 1 -bo 1 -nfa -ng";
+  const std::string commande = "GGML_BACKEND_PATH='" + (variante ? variante->fichier.string() : "") + "' " + argv[3] +
+                               " -m '" + argv[1] + "' -f '" + argv[2] + "' -t " + std::to_string(fils) +
+                               " -l fr -bs 1 -bo 1 -nfa -ng";
 
-  std::printf("audio %.2f s, %d fils, chargement du modèle %.2f s\n", static_cast<double>(audio.size()) / 16000.0,
-              fils, chargement);
+  std::printf("audio %.2f s, %d fils, chargement du modèle %.2f s\n", static_cast<double>(audio.size()) / 16000.0, fils,
+              chargement);
   std::printf("%-6s %14s %14s %10s\n", "passe", "transcrire (s)", "whisper-cli (s)", "rapport");
   std::vector<double> nos_temps, temps_cli;
   std::string notre_texte, texte_cli, derniers_temps;

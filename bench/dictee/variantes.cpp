@@ -80,11 +80,11 @@ int main(int argc, char** argv) {
                                              whisper_token_lang(modele.get(), whisper_lang_id("fr")),
                                              whisper_token_transcribe(modele.get()), whisper_token_not(modele.get())};
   const auto debut_decodeur = Horloge::now();
-  bool decode = whisper_decode_with_state(modele.get(), etat.get(), invite.data(), static_cast<int>(invite.size()), 0,
-                                          fils) == 0;
+  bool decode =
+      whisper_decode_with_state(modele.get(), etat.get(), invite.data(), static_cast<int>(invite.size()), 0, fils) == 0;
   for (int i = 0; decode && i < JETONS; ++i) {
-    decode = whisper_decode_with_state(modele.get(), etat.get(), &invite.back(), 1,
-                                       static_cast<int>(invite.size()) + i, fils) == 0;
+    decode = whisper_decode_with_state(modele.get(), etat.get(), &invite.back(), 1, static_cast<int>(invite.size()) + i,
+                                       fils) == 0;
   }
   const double decodeur = secondes_depuis(debut_decodeur);
   if (!decode) {

@@ -5,7 +5,8 @@
 // Run with "-m vandrel superviseur …" (as `lancer` starts a back end), this program is the back end
 // of the latency benchmark: for every order line it reads, it writes one "tableau" event whose
 // address carries the monotonic time of the write.
-#include <benchmark/benchmark.h>
+#include "superviseur/lecteur.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,22 +24,22 @@
 #include <string_view>
 #include <vector>
 
+#include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
 #include "plateau/libelles.h"
 #include "plateau/plateau.h"
 #include "plateforme/linux/processus_linux.h"
 #include "superviseur/lancement.h"
-#include "superviseur/lecteur.h"
 
 namespace {
 
 using namespace ostrel;
 using Horloge = std::chrono::steady_clock;  // CLOCK_MONOTONIC: the same clock in both processes
 
-constexpr double CIBLE_DEBIT = 300'000;      // events per second
-constexpr double CIBLE_RAPPORT = 0.5;        // reader rate / parse-alone rate
-constexpr double CIBLE_LATENCE = 50e-3;      // seconds
+constexpr double CIBLE_DEBIT = 300'000;  // events per second
+constexpr double CIBLE_RAPPORT = 0.5;    // reader rate / parse-alone rate
+constexpr double CIBLE_LATENCE = 50e-3;  // seconds
 constexpr int EVENEMENTS_PAR_PASSE = 20'000;
 const std::string PREFIXE_LATENCE = "http://localhost:8775/?t=";
 
@@ -55,14 +56,14 @@ std::string flux_evenements(int nombre) {
                 std::to_string(i) + "}\n";
         break;
       case 1:
-        flux += R"({"evenement":"occupe","titre":"Passage de recherche"})" "\n";
+        flux += R"({"evenement":"occupe","titre":"Passage de recherche"})"
+                "\n";
         break;
       case 2:
       case 3:
         flux += R"({"evenement":"etape","texte":"Lecture des annonces trouvées ()" + std::to_string(i) + "/4)\"}\n";
         break;
-      default:
-        flux += R"({"evenement":"message","texte":"Message de flot n° )" + std::to_string(i) + "\"}\n";
+      default: flux += R"({"evenement":"message","texte":"Message de flot n° )" + std::to_string(i) + "\"}\n";
     }
   }
   return flux;

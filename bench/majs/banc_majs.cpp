@@ -65,8 +65,7 @@ int main(int argc, char** argv) {
   if (!paquet) echouer(paquet.texte());
   const auto& octets = paquet.valeur();
   const double mo = static_cast<double>(octets.size()) / 1e6;
-  std::printf("download + signature check: %.1f MB in %.2f s = %.0f MB/s\n", mo, telechargement,
-              mo / telechargement);
+  std::printf("download + signature check: %.1f MB in %.2f s = %.0f MB/s\n", mo, telechargement, mo / telechargement);
 
   const auto debut_signature = Horloge::now();
   if (const auto verifie = verifier(octets, maj->signature); !verifie) echouer(verifie.texte());

@@ -71,10 +71,10 @@ Resultat<std::variant<Publication, DemandeAide>> lire_arguments(std::span<const 
     if (nom->second != "windows") return Echec{"plateforme inconnue : " + nom->second + " (linux ou windows)"};
     plateforme = Plateforme::Windows;
   }
-  return Publication{valeurs["--paquet"],  valeurs["--cle-secrete"],
-                     valeurs["--version"], valeurs["--notes"],
-                     valeurs["--adresse"], valeurs.contains("--sortie") ? valeurs["--sortie"] : "latest.json",
-                     plateforme};
+  return Publication{
+      valeurs["--paquet"], valeurs["--cle-secrete"], valeurs["--version"],
+      valeurs["--notes"],  valeurs["--adresse"],     valeurs.contains("--sortie") ? valeurs["--sortie"] : "latest.json",
+      plateforme};
 }
 
 }  // namespace ostrel

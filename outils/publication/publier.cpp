@@ -7,11 +7,12 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <nlohmann/json.hpp>
 #include <span>
 
-#include "commun/texte_utf8.h"
+#include <nlohmann/json.hpp>
+
 #include "commun/fichiers.h"
+#include "commun/texte_utf8.h"
 #include "majs/base64.h"
 #include "majs/manifeste.h"
 #include "majs/minisign.h"
@@ -109,9 +110,13 @@ Resultat<void> publier(const Publication& publication, std::string_view cle_publ
   const std::span paquet(reinterpret_cast<const std::uint8_t*>(contenu_paquet.data()), contenu_paquet.size());
   const auto signature = en_base64(texte_signature);
   if (auto verifiee = verifier_minisign(paquet, signature, cle_publique); !verifiee)
-    return Echec{"publication refusée : la signature ne se vérifie pas avec la clé publique des publications "
-                 "intégrée à cet outil (" + verifiee.texte() + "). La clé secrète donnée n'est pas celle des "
-                 "publications ; " + publication.sortie.string() + " n'a pas été écrit."};
+    return Echec{
+        "publication refusée : la signature ne se vérifie pas avec la clé publique des publications "
+        "intégrée à cet outil (" +
+        verifiee.texte() +
+        "). La clé secrète donnée n'est pas celle des "
+        "publications ; " +
+        publication.sortie.string() + " n'a pas été écrit."};
 
   const nlohmann::ordered_json manifeste{
       {"version", publication.version},

@@ -1,19 +1,23 @@
 #include "signature.h"
 
 #include <spawn.h>
-#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace ostrel {
 
 Resultat<void> signer_avec_minisign(const std::filesystem::path& paquet, const std::filesystem::path& cle_secrete,
                                     const std::filesystem::path& fichier_signature,
                                     const std::string& commentaire_fiable) {
-  std::vector<std::string> arguments{"minisign", "-S",    "-s", cle_secrete.string(), "-m", paquet.string(),
-                                     "-x",       fichier_signature.string(), "-t", commentaire_fiable};
+  std::vector<std::string> arguments{"minisign", "-S",
+                                     "-s",       cle_secrete.string(),
+                                     "-m",       paquet.string(),
+                                     "-x",       fichier_signature.string(),
+                                     "-t",       commentaire_fiable};
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);

@@ -9,13 +9,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "exiger.h"
 #include "application/ecran.h"
 #include "commun/texte_utf8.h"
-#include "plateau/libelles.h"
-#include "superviseur/lecteur.h"
 #include "doublures/plateau.h"
 #include "doublures/superviseur.h"
+#include "exiger.h"
+#include "plateau/libelles.h"
+#include "superviseur/lecteur.h"
 
 namespace ostrel {
 namespace {
@@ -26,8 +26,7 @@ class SortiesVerifiees final : public RequetesSuperviseur {
  public:
   explicit SortiesVerifiees(std::shared_ptr<Superviseur> superviseur) : superviseur_(std::move(superviseur)) {}
 
-  void montrer(const std::string& ecran, const std::string& texte,
-               const std::optional<std::string>& note) override {
+  void montrer(const std::string& ecran, const std::string& texte, const std::optional<std::string>& note) override {
     EXIGER(est_utf8(texte) && (!note || est_utf8(*note)));
     // The page's message must carry the texts unchanged, as one JSON value.
     const auto message = nlohmann::json::parse(message_ecran(ecran, texte, note), nullptr, false);
@@ -42,8 +41,7 @@ class SortiesVerifiees final : public RequetesSuperviseur {
   void afficher_etat(const ostrel::EvenementEtat& etat) override {
     ostrel::afficher_etat(*banc.plateau, *superviseur_, etat);
   }
-  void maj_en_cours(const std::optional<std::string>& titre,
-                    const std::optional<std::string>& progression) override {
+  void maj_en_cours(const std::optional<std::string>& titre, const std::optional<std::string>& progression) override {
     ostrel::maj_en_cours(*banc.plateau, *superviseur_, titre, progression);
   }
   void maj_message(const std::string& texte) override { ostrel::maj_message(*banc.plateau, texte); }
@@ -84,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
 
   // However the output ended, the end of the run is told last.
   EXIGER(superviseur->arret_demande ? requetes->derniere == "terminer"
-                                    : requetes->derniere.starts_with("montrer erreur | Le superviseur de l'application s'est arrêté (code ?)"));
+                                    : requetes->derniere.starts_with(
+                                          "montrer erreur | Le superviseur de l'application s'est arrêté (code ?)"));
   for (const auto& [id, element] : requetes->banc.icone->elements) EXIGER(est_utf8(element.libelle));
   return 0;
 }

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "exiger.h"
 #include "commun/texte_utf8.h"
+#include "exiger.h"
 #include "majs/manifeste.h"
 #include "majs/version.h"
 

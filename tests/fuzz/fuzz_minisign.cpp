@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "exiger.h"
 #include "commun/texte_utf8.h"
+#include "exiger.h"
 #include "majs/minisign.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {

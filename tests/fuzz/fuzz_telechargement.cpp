@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "exiger.h"
 #include "commun/texte_utf8.h"
+#include "exiger.h"
 #include "navigation/telechargement.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {

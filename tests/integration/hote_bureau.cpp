@@ -17,9 +17,10 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "majs/minisign.h"
 #include "plateforme/linux/installateur_linux.h"
@@ -71,11 +72,10 @@ int nettoyer() {
 int noter_lancement(int argc, char** argv) {
   const char* journal = std::getenv("HOTE_BUREAU_JOURNAL");
   if (!journal) return 2;
-  std::ofstream(journal, std::ios::app)
-      << json{{"programme", std::filesystem::read_symlink("/proc/self/exe").string()},
-              {"arguments", std::vector<std::string>(argv + 1, argv + argc)}}
-             .dump()
-      << std::endl;
+  std::ofstream(journal, std::ios::app) << json{{"programme", std::filesystem::read_symlink("/proc/self/exe").string()},
+                                                {"arguments", std::vector<std::string>(argv + 1, argv + argc)}}
+                                               .dump()
+                                        << std::endl;
   return 0;
 }
 

@@ -7,12 +7,12 @@
 // and prints one JSON line per answer: {"id": …, "reponse": null (informer returned) | true |
 // false}, {"ui": …}. Prints "pret" once the main loop runs; ends at the end of its input.
 
-#include <gtk/gtk.h>
-
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+
+#include <gtk/gtk.h>
+#include <nlohmann/json.hpp>
 
 #include "hote_gtk.h"
 #include "plateforme/linux/dialogues_gtk.h"

@@ -1,12 +1,12 @@
 #pragma once
 // What the GTK test hosts share: their answer lines, and their main loop.
 
-#include <gtk/gtk.h>
-
 #include <functional>
 #include <iostream>
 #include <mutex>
 #include <string>
+
+#include <gtk/gtk.h>
 
 // One whole line on standard output, from any thread.
 inline void ecrire(const std::string& ligne) {

@@ -15,9 +15,10 @@
 
 #include <cstdint>
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "outils/hote_http_plateforme.h"
 

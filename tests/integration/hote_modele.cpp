@@ -8,8 +8,9 @@
 // call prints {"modele": true} or {"erreur": text}, and the next call waits for a line too.
 
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "dictee/obtention_modele.h"
 #include "plateforme/curl/client_http_curl.h"
@@ -39,8 +40,8 @@ int main(int argc, char** argv) {
           attendre_ligne();
         },
         argv[2], argv[3]);
-    const nlohmann::json resultat = obtenu ? nlohmann::json{{"modele", obtenu.valeur() != nullptr}}
-                                           : nlohmann::json{{"erreur", obtenu.texte()}};
+    const nlohmann::json resultat =
+        obtenu ? nlohmann::json{{"modele", obtenu.valeur() != nullptr}} : nlohmann::json{{"erreur", obtenu.texte()}};
     std::cout << resultat.dump() << std::endl;
   }
   return 0;

@@ -12,13 +12,13 @@
 //   deuxieme            tries to build a second tray; prints "echec <reason>" or "cree"
 // Arguments: "ouverture" and/or "majs-auto" tick those items at creation.
 
-#include <gtk/gtk.h>
-
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <thread>
+
+#include <gtk/gtk.h>
+#include <nlohmann/json.hpp>
 
 #include "hote_gtk.h"
 #include "plateau/libelles.h"
@@ -63,8 +63,7 @@ nlohmann::json menu_gtk(GtkMenu* menu) {
   return elements;
 }
 
-GtkWidget* item_gtk(GtkMenu* menu, const std::vector<plateforme::ElementMenu>& description,
-                    std::string_view id) {
+GtkWidget* item_gtk(GtkMenu* menu, const std::vector<plateforme::ElementMenu>& description, std::string_view id) {
   g_autoptr(GList) enfants = gtk_container_get_children(GTK_CONTAINER(menu));
   std::size_t i = 0;
   for (GList* e = enfants; e != nullptr; e = e->next, ++i)
@@ -130,8 +129,7 @@ int main(int argc, char** argv) {
       } else if (commande == "repli") {
         plateforme_linux::sur_ui([linux_] { ecrire(linux_->en_repli() ? "repli oui" : "repli non"); });
       } else if (commande == "repli-menu") {
-        plateforme_linux::sur_ui(
-            [linux_] { ecrire("repli-menu " + menu_gtk(linux_->menu_de_repli()).dump()); });
+        plateforme_linux::sur_ui([linux_] { ecrire("repli-menu " + menu_gtk(linux_->menu_de_repli()).dump()); });
       } else if (commande == "deuxieme") {
         plateforme_linux::sur_ui([&description] {
           try {

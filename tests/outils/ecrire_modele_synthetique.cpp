@@ -1,13 +1,13 @@
 // Writes a synthetic whisper.cpp model (random weights) for tests and benchmarks:
 //   ecrire_modele_synthetique FICHIER [--small] [--type f16|q5_1|q8_0]
 // Tiny dimensions and f16 weights by default; --small gives whisper's `small` dimensions.
+#include <ggml.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
-
-#include <ggml.h>
 
 #include "modele_synthetique.h"
 

@@ -1,10 +1,10 @@
 #include "modele_synthetique.h"
 
+#include <ggml.h>
+
 #include <cstring>
 #include <random>
 #include <stdexcept>
-
-#include <ggml.h>
 
 namespace ostrel::essais {
 
@@ -93,9 +93,11 @@ ModeleSynthetique modele_synthetique(const Hyperparametres& h, std::uint32_t gra
     if (type == GGML_TYPE_F32) {
       std::memcpy(donnees.data(), valeurs.data(), donnees.size());
     } else if (type == GGML_TYPE_F16) {
-      ggml_fp32_to_fp16_row(valeurs.data(), reinterpret_cast<ggml_fp16_t*>(donnees.data()), static_cast<std::int64_t>(elements));
+      ggml_fp32_to_fp16_row(valeurs.data(), reinterpret_cast<ggml_fp16_t*>(donnees.data()),
+                            static_cast<std::int64_t>(elements));
     } else {
-      ggml_quantize_chunk(type, valeurs.data(), donnees.data(), 0, static_cast<std::int64_t>(elements) / t.ne[0], t.ne[0], nullptr);
+      ggml_quantize_chunk(type, valeurs.data(), donnees.data(), 0, static_cast<std::int64_t>(elements) / t.ne[0],
+                          t.ne[0], nullptr);
     }
     e.brut(donnees.data(), donnees.size());
   }

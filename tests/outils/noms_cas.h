@@ -2,11 +2,11 @@
 // Names of the cases of parameterised tests, for INSTANTIATE_TEST_SUITE_P, so that ctest's list
 // and a failure say which case ran: "Regles/AutoriserNavigation.PremiereRegleQuiCorrespond/3_http_x".
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <string_view>
 #include <type_traits>  // IWYU pragma: keep (the traits below, which the tool misses in templates)
+
+#include <gtest/gtest.h>
 
 namespace ostrel::essais {
 
@@ -39,7 +39,10 @@ std::string texte_du_cas(const Valeur& valeur) {
       if (valeur < 0) return "moins_" + chiffres;
     }
     return chiffres;
-  } else if constexpr (requires { valeur.has_value(); *valeur; }) {
+  } else if constexpr (requires {
+                         valeur.has_value();
+                         *valeur;
+                       }) {
     return valeur ? texte_du_cas(*valeur) : "absent";
   } else if constexpr (std::is_convertible_v<const Valeur&, std::wstring_view>) {
     return nom_lisible(std::wstring_view(valeur));

@@ -3,19 +3,20 @@
 // a copy of the 16 kHz samples it was given (NNN.f32, raw little-endian floats) and one line of
 // transcriptions.jsonl: {"numero", "echantillons", "langue", "fils"}. Then whisper.cpp runs as
 // in the shipped program.
+#include <whisper.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 
 #include <nlohmann/json.hpp>
-#include <whisper.h>
 
 extern "C" int __real_whisper_full_with_state(whisper_context* contexte, whisper_state* etat,
-                                               whisper_full_params parametres, const float* echantillons, int n);
+                                              whisper_full_params parametres, const float* echantillons, int n);
 
 extern "C" int __wrap_whisper_full_with_state(whisper_context* contexte, whisper_state* etat,
-                                               whisper_full_params parametres, const float* echantillons, int n) {
+                                              whisper_full_params parametres, const float* echantillons, int n) {
   if (const char* dossier = std::getenv("OSTREL_TRANSCRIPTIONS_ESSAI")) {
     static std::mutex verrou;
     static int numero = 0;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "doublures/plateforme.h"
 #include "application/chemins.h"
+#include "doublures/plateforme.h"
 #include "outils/noms_cas.h"
 
 namespace ostrel {
@@ -18,15 +18,14 @@ TEST_P(AnalysePort, SuitLaRegleDuTexte) {
   EXPECT_EQ(analyser_port(GetParam().texte), GetParam().port) << GetParam().texte.value_or("(absent)");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Textes, AnalysePort,
-    testing::Values(CasPort{std::nullopt, 8775}, CasPort{"9000", 9000}, CasPort{"+9000", 9000},
-                    CasPort{"009000", 9000}, CasPort{"0", 0}, CasPort{"65535", 65535},
-                    CasPort{"65536", 8775}, CasPort{"99999999999", 8775}, CasPort{"+", 8775},
-                    CasPort{"++9000", 8775}, CasPort{"-9000", 8775}, CasPort{" 9000", 8775},
-                    CasPort{"9000 ", 8775}, CasPort{"90a0", 8775}, CasPort{"", 8775},
-                    CasPort{"\xd9\xa3", 8775}),
-    ostrel::essais::nommer_par(&CasPort::texte));
+INSTANTIATE_TEST_SUITE_P(Textes, AnalysePort,
+                         testing::Values(CasPort{std::nullopt, 8775}, CasPort{"9000", 9000}, CasPort{"+9000", 9000},
+                                         CasPort{"009000", 9000}, CasPort{"0", 0}, CasPort{"65535", 65535},
+                                         CasPort{"65536", 8775}, CasPort{"99999999999", 8775}, CasPort{"+", 8775},
+                                         CasPort{"++9000", 8775}, CasPort{"-9000", 8775}, CasPort{" 9000", 8775},
+                                         CasPort{"9000 ", 8775}, CasPort{"90a0", 8775}, CasPort{"", 8775},
+                                         CasPort{"\xd9\xa3", 8775}),
+                         ostrel::essais::nommer_par(&CasPort::texte));
 
 TEST(ResoudreValeurs, SansRemplacementPrendLesDossiersDuSysteme) {
   test::FauxDossiers dossiers;

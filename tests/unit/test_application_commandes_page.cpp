@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "doublures/plateforme.h"
 #include "application/commandes_page.h"
 #include "commun/configuration.h"
+#include "doublures/plateforme.h"
 
 namespace ostrel {
 namespace {
@@ -12,22 +12,25 @@ namespace {
 class AppelsDePage : public testing::Test {
  protected:
   AppelsDePage() {
-    commandes_.ajouter("essai", {{{configuration::ETIQUETTE_PRINCIPALE, PageIntegree{}}, {configuration::ETIQUETTE_PRINCIPALE, MOTIF_TABLEAU}},
+    commandes_.ajouter("essai", {{{configuration::ETIQUETTE_PRINCIPALE, PageIntegree{}},
+                                  {configuration::ETIQUETTE_PRINCIPALE, MOTIF_TABLEAU}},
                                  {},
                                  [this](Application& app, const nlohmann::json& arguments) {
                                    EXPECT_EQ(&app, &f_.app);
                                    recus_.push_back(arguments);
                                    return plateforme::ReponseAppel{true, arguments.dump()};
                                  }});
-    commandes_.ajouter("integree", {{{configuration::ETIQUETTE_PRINCIPALE, PageIntegree{}}}, {"message"},
+    commandes_.ajouter("integree", {{{configuration::ETIQUETTE_PRINCIPALE, PageIntegree{}}},
+                                    {"message"},
                                     [](Application&, const nlohmann::json&) { return plateforme::ReponseAppel{}; }});
   }
 
   plateforme::ReponseAppel appeler(std::string commande, std::string origine, bool page_integree = false,
-                                   std::string arguments = "{}", std::string fenetre = configuration::ETIQUETTE_PRINCIPALE) {
-    return traiter_appel(f_.app, commandes_,
-                         {std::move(commande), std::move(fenetre), std::move(origine), page_integree,
-                          std::move(arguments)});
+                                   std::string arguments = "{}",
+                                   std::string fenetre = configuration::ETIQUETTE_PRINCIPALE) {
+    return traiter_appel(
+        f_.app, commandes_,
+        {std::move(commande), std::move(fenetre), std::move(origine), page_integree, std::move(arguments)});
   }
 
   test::FausseApplication f_;
@@ -48,11 +51,11 @@ TEST_F(AppelsDePage, NomInconnuOuDeCasseDifferente) {
 }
 
 TEST_F(AppelsDePage, PagesAdmises) {
-  for (auto [origine, integree] : std::vector<std::pair<std::string, bool>>{
-           {"ostrel-app://ecran.invalid", true},
-           {"http://localhost:8775", false},
-           {"http://LOCALHOST:8775", false},
-           {"http://localhost:8775/offres?x=1", false}}) {
+  for (auto [origine, integree] :
+       std::vector<std::pair<std::string, bool>>{{"ostrel-app://ecran.invalid", true},
+                                                 {"http://localhost:8775", false},
+                                                 {"http://LOCALHOST:8775", false},
+                                                 {"http://localhost:8775/offres?x=1", false}}) {
     const auto reponse = appeler("essai", origine, integree, R"({"message":{"action":"demarrer"}})");
     EXPECT_TRUE(reponse.succes) << origine << " : " << reponse.contenu;
     EXPECT_EQ(reponse.contenu, R"({"message":{"action":"demarrer"}})");
@@ -61,9 +64,9 @@ TEST_F(AppelsDePage, PagesAdmises) {
 }
 
 TEST_F(AppelsDePage, PagesRefusees) {
-  for (const char* origine : {"http://localhost:8776", "http://127.0.0.1:8775", "null", "", "https://localhost:8775",
-                              "http://localhost", "ws://localhost:8775", "http://evil.test\\@localhost:8775",
-                              "ostrel-app://ecran.invalid"})
+  for (const char* origine :
+       {"http://localhost:8776", "http://127.0.0.1:8775", "null", "", "https://localhost:8775", "http://localhost",
+        "ws://localhost:8775", "http://evil.test\\@localhost:8775", "ostrel-app://ecran.invalid"})
     attendre_echec(appeler("essai", origine), "Command essai not allowed by ACL");
   // The right page in another window, and a remote page on a command granted to the built-in page only.
   attendre_echec(appeler("essai", "", true, "{}", "autre"), "Command essai not allowed by ACL");

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "doublures/plateforme.h"
 #include "application/ecran.h"
+#include "doublures/plateforme.h"
 #include "outils/noms_cas.h"
 
 namespace ostrel {
@@ -24,17 +24,18 @@ TEST_P(MessageEcran, JsonCompactTroisMembresDansLOrdre) {
 
 INSTANTIATE_TEST_SUITE_P(
     Textes, MessageEcran,
-    testing::Values(
-        CasMessage{"erreur", "Panne", std::nullopt, R"({"ecran":"erreur","note":null,"texte":"Panne"})"},
-        CasMessage{"attente", "", "", R"({"ecran":"attente","note":"","texte":""})"},
-        CasMessage{"arret", "dit \"non\" \\ a\nb\tc", "A & B + C",
-                   R"({"ecran":"arret","note":"A & B + C","texte":"dit \"non\" \\ a\nb\tc"})"},
-        CasMessage{"attente", "Démarrage du tableau de bord…", "</script>",
-                   R"({"ecran":"attente","note":"</script>","texte":"Démarrage du tableau de bord…"})"},
-        CasMessage{"attente", std::string("a\x01", 2) + std::string(1, '\0'), std::nullopt,
-                   R"({"ecran":"attente","note":null,"texte":"a\u0001\u0000"})"},
-        // Invalid UTF-8 is replaced, never thrown.
-        CasMessage{"erreur", "caf\xe9 \xff", "\xc3", "{\"ecran\":\"erreur\",\"note\":\"\xef\xbf\xbd\",\"texte\":\"caf\xef\xbf\xbd \xef\xbf\xbd\"}"}),
+    testing::Values(CasMessage{"erreur", "Panne", std::nullopt, R"({"ecran":"erreur","note":null,"texte":"Panne"})"},
+                    CasMessage{"attente", "", "", R"({"ecran":"attente","note":"","texte":""})"},
+                    CasMessage{"arret", "dit \"non\" \\ a\nb\tc", "A & B + C",
+                               R"({"ecran":"arret","note":"A & B + C","texte":"dit \"non\" \\ a\nb\tc"})"},
+                    CasMessage{"attente", "Démarrage du tableau de bord…", "</script>",
+                               R"({"ecran":"attente","note":"</script>","texte":"Démarrage du tableau de bord…"})"},
+                    CasMessage{"attente", std::string("a\x01", 2) + std::string(1, '\0'), std::nullopt,
+                               R"({"ecran":"attente","note":null,"texte":"a\u0001\u0000"})"},
+                    // Invalid UTF-8 is replaced, never thrown.
+                    CasMessage{
+                        "erreur", "caf\xe9 \xff", "\xc3",
+                        "{\"ecran\":\"erreur\",\"note\":\"\xef\xbf\xbd\",\"texte\":\"caf\xef\xbf\xbd \xef\xbf\xbd\"}"}),
     ostrel::essais::nommer_par(&CasMessage::ecran));
 
 struct CasFormulaire {
@@ -50,14 +51,10 @@ TEST_P(EncoderFormulaire, SerialiseurDuStandardUrl) {
 
 INSTANTIATE_TEST_SUITE_P(
     Textes, EncoderFormulaire,
-    testing::Values(CasFormulaire{"", ""},
-                    CasFormulaire{"AZaz09*-._", "AZaz09*-._"},
-                    CasFormulaire{"a b", "a+b"},
+    testing::Values(CasFormulaire{"", ""}, CasFormulaire{"AZaz09*-._", "AZaz09*-._"}, CasFormulaire{"a b", "a+b"},
                     CasFormulaire{"a+b&c=d", "a%2Bb%26c%3Dd"},
-                    CasFormulaire{"~!'()/?#%", "%7E%21%27%28%29%2F%3F%23%25"},
-                    CasFormulaire{"\"\\\n", "%22%5C%0A"},
-                    CasFormulaire{"é…", "%C3%A9%E2%80%A6"},
-                    CasFormulaire{std::string("\0\xff", 2), "%00%FF"},
+                    CasFormulaire{"~!'()/?#%", "%7E%21%27%28%29%2F%3F%23%25"}, CasFormulaire{"\"\\\n", "%22%5C%0A"},
+                    CasFormulaire{"é…", "%C3%A9%E2%80%A6"}, CasFormulaire{std::string("\0\xff", 2), "%00%FF"},
                     CasFormulaire{R"({"ecran":"erreur","note":null,"texte":"x y"})",
                                   "%7B%22ecran%22%3A%22erreur%22%2C%22note%22%3Anull%2C%22texte%22%3A%22x+y%22%7D"}),
     ostrel::essais::nommer_par(&CasFormulaire::texte));
@@ -69,8 +66,9 @@ TEST(Montrer, SurLaPageDeLaCoquilleAppelleWindowMontrer) {
     fenetre.adresse_actuelle = adresse;
     fenetre.scripts.clear();
     montrer(f.coquille, "erreur", "Panne", std::nullopt);
-    EXPECT_EQ(fenetre.scripts, std::vector<std::string>{
-                                   R"(window.montrer && window.montrer({"ecran":"erreur","note":null,"texte":"Panne"}))"})
+    EXPECT_EQ(
+        fenetre.scripts,
+        std::vector<std::string>{R"(window.montrer && window.montrer({"ecran":"erreur","note":null,"texte":"Panne"}))"})
         << adresse;
   }
   EXPECT_TRUE(fenetre.chargees.empty());

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <map>
+
+#include <gtest/gtest.h>
 
 #include "commun/reglages.h"
 
@@ -44,7 +44,8 @@ TEST(Reglages, UneConstructionDEssaiLesPrendDansLEnvironnement) {
 
 TEST(Reglages, UnNombreQuiNeSeLitPasEntierEstIgnore) {
   for (const char* texte : {"", "3s", " 3", "-1", "1e3", "99999999999999999999999"}) {
-    const auto reglages = lire({{"OSTREL_ESSAI_PREMIERE_VERIFICATION", texte}, {"OSTREL_ESSAI_DELAI_SURVEILLANCE", texte}});
+    const auto reglages =
+        lire({{"OSTREL_ESSAI_PREMIERE_VERIFICATION", texte}, {"OSTREL_ESSAI_DELAI_SURVEILLANCE", texte}});
     EXPECT_EQ(reglages.premiere_verification, std::chrono::seconds(60)) << texte;
     EXPECT_EQ(reglages.delai_surveillance, std::chrono::seconds(270)) << texte;
   }

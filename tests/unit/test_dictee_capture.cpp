@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "dictee/capture.h"
 #include "doublures/plateforme.h"
@@ -100,7 +100,11 @@ TEST_P(OuvertureEchouee, MessageEtIndiceDesReglages) {
 INSTANTIATE_TEST_SUITE_P(
     Etapes, OuvertureEchouee,
     testing::Values(
-        CasEchec{"aucun_peripherique", true, {}, "aucun micro trouvé (Paramètres Windows › Confidentialité › Microphone)", true},
+        CasEchec{"aucun_peripherique",
+                 true,
+                 {},
+                 "aucun micro trouvé (Paramètres Windows › Confidentialité › Microphone)",
+                 true},
         CasEchec{"configuration_illisible", false, couche_avec(Echec{std::string(plateforme::PERIPHERIQUE_DISPARU)}),
                  "le micro n'a pas pu s'ouvrir (The requested device is no longer available. For example, it has "
                  "been unplugged.)",
@@ -172,8 +176,7 @@ TEST(OuvrirMicro, UneErreurDuFluxEnMarcheDonneUneLigneSurLaSortieDErreur) {
 
   testing::internal::CaptureStderr();
   couche.rappels.erreur(plateforme::erreur_systeme("input overflow"));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "micro : A backend-specific error has occurred: input overflow\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "micro : A backend-specific error has occurred: input overflow\n");
   EXPECT_FALSE(couche.libere);
 }
 

@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include <ggml.h>
 
 #include <chrono>
 #include <filesystem>
@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include <ggml.h>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "dictee/controleur.h"
@@ -39,7 +39,8 @@ test::FausseApplication& nouvelle_application() {
 // The events sent so far, once `fini` holds for them (120 s at most: a transcription that takes
 // about a second here took over 30 s under AddressSanitizer on a loaded machine, ggml's threads
 // spinning for cores they do not get).
-std::vector<json> evenements_quand(test::FausseApplication& f, const std::function<bool(const std::vector<json>&)>& fini) {
+std::vector<json> evenements_quand(test::FausseApplication& f,
+                                   const std::function<bool(const std::vector<json>&)>& fini) {
   const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   for (;;) {
     std::vector<json> evenements;
@@ -69,8 +70,8 @@ class Dictee : public testing::Test {
   static void SetUpTestSuite() {
     const DossierTemporaire dossier("ostrel-controleur");
     const auto modele = essais::modele_synthetique(essais::hyperparametres_minuscules(GGML_FTYPE_MOSTLY_F16));
-    std::ofstream(dossier.chemin / "m.bin", std::ios::binary).write(modele.octets.data(),
-                                                                        static_cast<std::streamsize>(modele.octets.size()));
+    std::ofstream(dossier.chemin / "m.bin", std::ios::binary)
+        .write(modele.octets.data(), static_cast<std::streamsize>(modele.octets.size()));
     auto charge = charger_modele(dossier.chemin / "m.bin", OSTREL_VARIANTES_GGML);
     ASSERT_TRUE(charge);
     modele_ = new Modele(charge.valeur());
@@ -109,10 +110,11 @@ TEST(EnvoyerDictee, JsonCompactClesCroissantesTexteNonAsciiTelQuel) {
 
 TEST_F(Dictee, MessagesSansEffet) {
   test::FausseApplication& f = nouvelle_application();
-  for (const json& message : {json(nullptr), json(3), json("demarrer"), json::array({"demarrer"}), json::object(),
-                              json{{"action", 3}}, json{{"action", "Demarrer"}}, json{{"action", nullptr}},
-                              json{{"langue", "fr-FR"}}, json{{"action", "reglages"}},
-                              json{{"action", "reglages"}, {"page", 1}}, json{{"action", "reglages"}, {"page", "Son"}}}) {
+  for (const json& message :
+       {json(nullptr), json(3), json("demarrer"), json::array({"demarrer"}), json::object(), json{{"action", 3}},
+        json{{"action", "Demarrer"}}, json{{"action", nullptr}}, json{{"langue", "fr-FR"}},
+        json{{"action", "reglages"}}, json{{"action", "reglages"}, {"page", 1}},
+        json{{"action", "reglages"}, {"page", "Son"}}}) {
     recevoir_dictee({f.coquille, f.http, f.micro}, superviseur, message);
     EXPECT_FALSE(DICTEE_EN_COURS.load()) << message;
   }
@@ -188,11 +190,12 @@ TEST_F(Dictee, ModeleAbsentInstallationPuisErreurDuTelechargement) {
 
   recevoir_dictee({f.coquille, f.http, f.micro}, superviseur, {{"action", "demarrer"}});
   const auto evenements = evenements_quand(f, dernier_est_final);
-  EXPECT_EQ(evenements, (std::vector<json>{
-                            {{"type", "installation"},
-                             {"texte", "Préparation de la dictée : téléchargement du modèle (190 Mo, une seule fois)…"}},
-                            {{"type", "erreur"}, {"message", "téléchargement du modèle de dictée impossible (interdit)"}},
-                        }));
+  EXPECT_EQ(evenements,
+            (std::vector<json>{
+                {{"type", "installation"},
+                 {"texte", "Préparation de la dictée : téléchargement du modèle (190 Mo, une seule fois)…"}},
+                {{"type", "erreur"}, {"message", "téléchargement du modèle de dictée impossible (interdit)"}},
+            }));
   EXPECT_EQ(f.micro.demandes.load(), 0);
 }
 
@@ -235,7 +238,8 @@ class PeripheriqueMuet final : public plateforme::PeripheriqueMicro {
   std::atomic<bool>& libere_;
 };
 
-class ArretAussitot : public Dictee, public testing::WithParamInterface<std::pair<std::size_t, std::vector<std::string>>> {};
+class ArretAussitot : public Dictee,
+                      public testing::WithParamInterface<std::pair<std::size_t, std::vector<std::string>>> {};
 
 // Stopped right after "pret": no partial was due, no final for 4,000 samples or fewer; 3 s of
 // noise, which the synthetic model turns into some text, give a final. The stream is released.
@@ -257,8 +261,9 @@ TEST_P(ArretAussitot, PretPuisFinalSelonLAudioPuisFin) {
 INSTANTIATE_TEST_SUITE_P(Seuils, ArretAussitot,
                          testing::Values(std::pair<std::size_t, std::vector<std::string>>{0, {"pret", "fin"}},
                                          std::pair<std::size_t, std::vector<std::string>>{4000, {"pret", "fin"}},
-                                         std::pair<std::size_t, std::vector<std::string>>{48000, {"pret", "final", "fin"}}),
-    ostrel::essais::nommer_par(&std::pair<std::size_t, std::vector<std::string>>::first));
+                                         std::pair<std::size_t, std::vector<std::string>>{48000,
+                                                                                          {"pret", "final", "fin"}}),
+                         ostrel::essais::nommer_par(&std::pair<std::size_t, std::vector<std::string>>::first));
 
 }  // namespace
 }  // namespace ostrel

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "dictee/echantillons.h"
 #include "outils/noms_cas.h"
@@ -49,8 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasMono{"stereo_impair", 2, {1, 3, 0.25f}, {2, 0.25f}},
                     CasMono{"trois_canaux_trame_courte", 3, {1, 2, 3, 4, 5, 6, 7, 8}, {2, 5, 7.5f}},
                     CasMono{"zero_canal_comme_un", 0, {1, -1, 0.5f}, {1, -1, 0.5f}},
-                    CasMono{"mono", 1, {0.25f, -0.75f}, {0.25f, -0.75f}},
-                    CasMono{"bloc_vide", 2, {}, {}}),
+                    CasMono{"mono", 1, {0.25f, -0.75f}, {0.25f, -0.75f}}, CasMono{"bloc_vide", 2, {}, {}}),
     ostrel::essais::NomDuCas{});
 
 struct CasReechantillonnage {
@@ -75,9 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 48 kHz: n / 3 samples, taken at input positions 0, 3 and 6.
         CasReechantillonnage{"taux_48000", 48000, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 3, 6}},
         // 44.1 kHz: positions i × 2.75625, between the samples around them.
-        CasReechantillonnage{"taux_44100", 44100,
-                             {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110},
-                             {0, 27.5625f, 55.125f, 82.6875f}},
+        CasReechantillonnage{
+            "taux_44100", 44100, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110}, {0, 27.5625f, 55.125f, 82.6875f}},
         // 8 kHz: twice as long, the last input sample held.
         CasReechantillonnage{"taux_8000", 8000, {2, 4, 8}, {2, 3, 4, 6, 8, 8}},
         CasReechantillonnage{"taux_16000_copie", 16000, {0.5f, -0.5f}, {0.5f, -0.5f}},

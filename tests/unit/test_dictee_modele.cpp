@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include <ggml.h>
 
 #include <cstring>
 #include <filesystem>
@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include <ggml.h>
+#include <gtest/gtest.h>
 
 #include "commun/reglages_construction.h"
+#include "commun/texte_utf8.h"
 #include "dictee/format_modele.h"
 #include "dictee/modele.h"
-#include "doublures/dossier_temporaire.h"
-#include "commun/texte_utf8.h"
 #include "dictee/transcription.h"
+#include "doublures/dossier_temporaire.h"
 #include "outils/modele_synthetique.h"
 #include "outils/noms_cas.h"
 
@@ -29,7 +29,8 @@ constexpr std::int32_t FTYPE_F16 = GGML_FTYPE_MOSTLY_F16;
 constexpr std::int32_t FTYPE_Q5_1 = GGML_QNT_VERSION * GGML_QNT_VERSION_FACTOR + GGML_FTYPE_MOSTLY_Q5_1;
 
 void ecrire(const fs::path& chemin, const std::string& octets) {
-  std::ofstream(chemin, std::ios::binary | std::ios::trunc).write(octets.data(), static_cast<std::streamsize>(octets.size()));
+  std::ofstream(chemin, std::ios::binary | std::ios::trunc)
+      .write(octets.data(), static_cast<std::streamsize>(octets.size()));
 }
 
 std::vector<float> bruit(std::size_t n) {
@@ -49,7 +50,8 @@ TEST(CheminsModele, SousLeDossierDeDonnees) {
 
 TEST(ReglagesModele, EmpreinteEnHexadecimalMinusculeEtAdresseDuFichier) {
   ASSERT_EQ(reglages_construction::EMPREINTE_MODELE.size(), 64u);
-  for (char c : reglages_construction::EMPREINTE_MODELE) EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) << c;
+  for (char c : reglages_construction::EMPREINTE_MODELE)
+    EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) << c;
   EXPECT_TRUE(reglages_construction::URL_MODELE.starts_with("https://"));
   EXPECT_TRUE(reglages_construction::URL_MODELE.ends_with("whisper.cpp/resolve/main/ggml-small-q5_1.bin"));
 }
@@ -90,9 +92,8 @@ TEST_P(ModeleSynthetiqueChargeEtTranscrit, DuFormatAuTexte) {
   EXPECT_FALSE(transcrire(m, bruit(16000), std::string("f\0r", 3)).has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Poids, ModeleSynthetiqueChargeEtTranscrit,
-                         testing::Values(FTYPE_F16, FTYPE_Q5_1),
-    ostrel::essais::NomDuCas{});
+INSTANTIATE_TEST_SUITE_P(Poids, ModeleSynthetiqueChargeEtTranscrit, testing::Values(FTYPE_F16, FTYPE_Q5_1),
+                         ostrel::essais::NomDuCas{});
 
 TEST(ChargerModele, FichierAbsent) {
   const auto charge = charger_modele("/inexistant/ggml-small-q5_1.bin", OSTREL_VARIANTES_GGML);
@@ -189,8 +190,7 @@ TEST_P(ModeleAbime, RefuseAvantWhisperAvecLeMessageDeChargement) {
   EXPECT_EQ(charge.texte(), MESSAGE_CHARGEMENT);
 }
 
-INSTANTIATE_TEST_SUITE_P(Copies, ModeleAbime, testing::ValuesIn(AVARIES),
-    ostrel::essais::NomDuCas{});
+INSTANTIATE_TEST_SUITE_P(Copies, ModeleAbime, testing::ValuesIn(AVARIES), ostrel::essais::NomDuCas{});
 
 }  // namespace
 }  // namespace ostrel

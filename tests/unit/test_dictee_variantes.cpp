@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include <ggml.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include <ggml.h>
+#include <gtest/gtest.h>
 
 #include "dictee/modele.h"
 #include "dictee/transcription.h"
 #include "dictee/variantes_ggml.h"
 #include "doublures/dossier_temporaire.h"
 #include "outils/modele_synthetique.h"
-#include "outils/variante_chargee.h"
 #include "outils/noms_cas.h"
+#include "outils/variante_chargee.h"
 
 namespace ostrel {
 namespace {
@@ -150,7 +150,8 @@ TEST(VariantesGgml, LaVarianteChargeeEstLaMeilleureQueLeProcesseurPermet) {
   }
   for (const std::string& autre : noms_construits()) {
     const Traits& siens = TRAITS_VARIANTE.at(autre);
-    const bool plus_large = siens.size() > traits.size() && std::includes(siens.begin(), siens.end(), traits.begin(), traits.end());
+    const bool plus_large =
+        siens.size() > traits.size() && std::includes(siens.begin(), siens.end(), traits.begin(), traits.end());
     EXPECT_FALSE(plus_large && processeur_a(siens)) << nom << " chargée, " << autre << " possible";
   }
 }
@@ -194,7 +195,8 @@ const CasChargement CAS_CHARGEMENT[] = {
     {"VarianteQuiNEnEstPasUne",
      [](const fs::path& base) {
        fs::create_directories(base / "ggml");
-       std::ofstream(base / "ggml" / "libggml-cpu-x64.so") << "\x7f" "ELF";
+       std::ofstream(base / "ggml" / "libggml-cpu-x64.so") << "\x7f"
+                                                              "ELF";
        return base / "ggml";
      },
      false},
@@ -203,7 +205,8 @@ const CasChargement CAS_CHARGEMENT[] = {
     // Every variant in the working folder, and one at GGML_BACKEND_PATH: none is looked at.
     {"NiLeDossierDeTravailNiGgmlBackendPath",
      [](const fs::path& base) {
-       for (const auto& entree : fs::directory_iterator(VARIANTES)) fs::copy_file(entree, base / entree.path().filename());
+       for (const auto& entree : fs::directory_iterator(VARIANTES))
+         fs::copy_file(entree, base / entree.path().filename());
        setenv("GGML_BACKEND_PATH", (base / "libggml-cpu-haswell.so").c_str(), 1);
        return dossier_avec_x64(base / "ggml");
      },
@@ -235,8 +238,7 @@ TEST_P(ChargementVariante, DepuisLeSeulDossierDonne) {
   EXPECT_EXIT(std::_Exit(charger_dans(GetParam())), testing::ExitedWithCode(0), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cas, ChargementVariante, testing::ValuesIn(CAS_CHARGEMENT),
-    ostrel::essais::NomDuCas{});
+INSTANTIATE_TEST_SUITE_P(Cas, ChargementVariante, testing::ValuesIn(CAS_CHARGEMENT), ostrel::essais::NomDuCas{});
 
 }  // namespace
 }  // namespace ostrel

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <array>
+
+#include <gtest/gtest.h>
 
 #include "majs/manifeste.h"
 #include "outils/noms_cas.h"
@@ -81,17 +81,21 @@ INSTANTIATE_TEST_SUITE_P(
         CasManifeste{R"({"version":"0.6.0+build.2","url":"https://x/u","signature":"s"})", "a jour"},
         CasManifeste{R"({"version":"0.5.9","url":"https://x/u","signature":"s"})", "a jour"},
         CasManifeste{R"({"version":"0.6.0-rc.1","url":"https://x/u","signature":"s"})", "a jour"},
-        CasManifeste{R"({"version":"0.6.1-rc.1","url":"https://x/u","signature":"s"})", "0.6.1-rc.1 | 0.6.0 | (sans notes) | https://x/u | s"},
-        CasManifeste{R"({"version":"v0.10.0","url":"https://x/u","signature":"s"})", "v0.10.0 | 0.6.0 | (sans notes) | https://x/u | s"},
+        CasManifeste{R"({"version":"0.6.1-rc.1","url":"https://x/u","signature":"s"})",
+                     "0.6.1-rc.1 | 0.6.0 | (sans notes) | https://x/u | s"},
+        CasManifeste{R"({"version":"v0.10.0","url":"https://x/u","signature":"s"})",
+                     "v0.10.0 | 0.6.0 | (sans notes) | https://x/u | s"},
         // Notes.
         CasManifeste{R"({"version":"1.0.0","notes":null,"url":"https://x/u","signature":"s"})",
                      "1.0.0 | 0.6.0 | (sans notes) | https://x/u | s"},
-        CasManifeste{R"({"version":"1.0.0","notes":"","url":"https://x/u","signature":"s"})", "1.0.0 | 0.6.0 |  | https://x/u | s"},
+        CasManifeste{R"({"version":"1.0.0","notes":"","url":"https://x/u","signature":"s"})",
+                     "1.0.0 | 0.6.0 |  | https://x/u | s"},
         CasManifeste{R"({"version":"1.0.0","notes":["a"],"url":"https://x/u","signature":"s"})",
                      INVALIDE + "`notes` is not a string"},
         // Unusable documents.
         CasManifeste{R"({"url":"https://x/u","signature":"s"})", INVALIDE + "`version` is missing or not a string"},
-        CasManifeste{R"({"version":1,"url":"https://x/u","signature":"s"})", INVALIDE + "`version` is missing or not a string"},
+        CasManifeste{R"({"version":1,"url":"https://x/u","signature":"s"})",
+                     INVALIDE + "`version` is missing or not a string"},
         CasManifeste{R"({"version":"0.7","url":"https://x/u","signature":"s"})",
                      INVALIDE + "`0.7` is not a valid semantic version"},
         CasManifeste{"<html>Not found</html>", INVALIDE + "the response is not JSON"},
@@ -105,7 +109,8 @@ TEST(LectureManifeste, LesClesDePlateformeSontUnParametre) {
   const std::string corps = R"({"version":"0.7.0","platforms":{
       "linux-x86_64-deb":{"url":"https://x/a.deb","signature":"SA"},
       "windows-x86_64":{"url":"https://x/w.exe","signature":"SW"}}})";
-  EXPECT_EQ(decrire(lire_manifeste(corps, "0.6.0", CLES_WINDOWS)), "0.7.0 | 0.6.0 | (sans notes) | https://x/w.exe | SW");
+  EXPECT_EQ(decrire(lire_manifeste(corps, "0.6.0", CLES_WINDOWS)),
+            "0.7.0 | 0.6.0 | (sans notes) | https://x/w.exe | SW");
   EXPECT_EQ(decrire(lire_manifeste(R"({"version":"0.7.0","platforms":{}})", "0.6.0", CLES_WINDOWS)),
             "echec: No platform windows-x86_64-nsis or windows-x86_64 with a `url` and a `signature` was found on "
             "the response `platforms` object");

@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "majs/base64.h"
 #include "majs/minisign.h"
@@ -50,11 +50,11 @@ std::string lire(const fs::path& chemin) {
 // Two key pairs and signatures made by the minisign command-line tool.
 struct Materiel {
   Octets paquet;
-  std::string cle_a;        // public-key file text of key A
-  std::string cle_b;        // public-key file text of key B
-  std::string prehachee;    // .minisig text, key A, default (pre-hashed) algorithm
-  std::string historique;   // .minisig text, key A, legacy algorithm
-  std::string par_b;        // .minisig text, key B
+  std::string cle_a;       // public-key file text of key A
+  std::string cle_b;       // public-key file text of key B
+  std::string prehachee;   // .minisig text, key A, default (pre-hashed) algorithm
+  std::string historique;  // .minisig text, key A, legacy algorithm
+  std::string par_b;       // .minisig text, key B
 };
 
 // Made by the build (tests/outils/materiel_minisign.sh into OSTREL_MATERIEL_MINISIGN), so that a
@@ -62,8 +62,11 @@ struct Materiel {
 Materiel lire_materiel() {
   const fs::path dossier = OSTREL_MATERIEL_MINISIGN;
   const std::string paquet = lire(dossier / "paquet.deb");
-  Materiel materiel{Octets(paquet.begin(), paquet.end()), lire(dossier / "a.pub"), lire(dossier / "b.pub"),
-                    lire(dossier / "prehachee.minisig"), lire(dossier / "historique.minisig"),
+  Materiel materiel{Octets(paquet.begin(), paquet.end()),
+                    lire(dossier / "a.pub"),
+                    lire(dossier / "b.pub"),
+                    lire(dossier / "prehachee.minisig"),
+                    lire(dossier / "historique.minisig"),
                     lire(dossier / "par_b.minisig")};
   if (materiel.paquet.size() != 100000 || materiel.par_b.empty())
     throw std::runtime_error("matériel de signature absent de " + dossier.string());
@@ -124,9 +127,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CasSignature{"prehachee", normale, VALIDE},
         CasSignature{"historique",
-                     [](const Materiel& m) { return Entree{m.paquet, en_base64(m.historique), en_base64(m.cle_a)}; },
+                     [](const Materiel& m) {
+                       return Entree{m.paquet, en_base64(m.historique), en_base64(m.cle_a)};
+                     },
                      VALIDE},
-        CasSignature{"textes_bruts", [](const Materiel& m) { return Entree{m.paquet, m.prehachee, m.cle_a}; },
+        CasSignature{"textes_bruts",
+                     [](const Materiel& m) {
+                       return Entree{m.paquet, m.prehachee, m.cle_a};
+                     },
                      VALIDE},
         CasSignature{"ligne_de_cle_seule",
                      [](const Materiel& m) {
@@ -185,8 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const Materiel& m) {
                        auto e = normale(m);
                        const auto id_a = depuis_base64(lignes(m.prehachee)[1]).value().substr(2, 8);
-                       e.signature = en_base64(
-                           changer_enregistrement(m.par_b, [&](std::string& o) { o.replace(2, 8, id_a); }));
+                       e.signature =
+                           en_base64(changer_enregistrement(m.par_b, [&](std::string& o) { o.replace(2, 8, id_a); }));
                        return e;
                      },
                      texte(ECHEC)},
@@ -235,7 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasSignature{"enregistrement_court",
                      [](const Materiel& m) {
                        auto e = normale(m);
-                       e.signature = en_base64(changer_enregistrement(m.prehachee, [](std::string& o) { o.pop_back(); }));
+                       e.signature =
+                           en_base64(changer_enregistrement(m.prehachee, [](std::string& o) { o.pop_back(); }));
                        return e;
                      },
                      texte("The signature is not a valid minisign signature")},

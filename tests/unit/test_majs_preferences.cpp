@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <iterator>
+
+#include <gtest/gtest.h>
 
 #include "doublures/preferences.h"
 #include "majs/preferences.h"
@@ -65,9 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                     CasFichier{R"({"autre":[1,2],"automatique":false})", false},
                     CasFichier{R"({"automatique":"false"})", true}, CasFichier{R"({"automatique":0})", true},
                     CasFichier{R"({"automatique":null})", true}, CasFichier{R"({"automatique":{}})", true},
-                    CasFichier{R"({"Automatique":false})", true}, CasFichier{"{}", true},
-                    CasFichier{"[false]", true}, CasFichier{"false", true}, CasFichier{"", true},
-                    CasFichier{"{\"automatique\":fal", true}, CasFichier{R"({"automatique":false} x)", true},
+                    CasFichier{R"({"Automatique":false})", true}, CasFichier{"{}", true}, CasFichier{"[false]", true},
+                    CasFichier{"false", true}, CasFichier{"", true}, CasFichier{"{\"automatique\":fal", true},
+                    CasFichier{R"({"automatique":false} x)", true},
                     CasFichier{"{\"automatique\":false,\"note\":\"\xff\"}", true},
                     CasFichier{"{\"automatique\":false,\"note\":\"\xc3\x28\"}", true}),
     ostrel::essais::nommer_par(&CasFichier::contenu));

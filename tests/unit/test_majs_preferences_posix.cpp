@@ -1,11 +1,11 @@
 // The update preference where the system can refuse every write of a byte (POSIX's file size limit).
-#include <gtest/gtest.h>
-#include <sys/resource.h>
-
 #include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "doublures/preferences.h"
 #include "majs/preferences.h"

@@ -34,8 +34,7 @@ struct Banc {
   InstallateurEnregistre installateur;
 
   void tenir() {
-    maj_en_attente.ecrire(MiseAJourTenue{{"0.7.0", "0.6.0", std::nullopt, "https://x/paquet", "SIG"},
-                                         {'P', 'Q'}});
+    maj_en_attente.ecrire(MiseAJourTenue{{"0.7.0", "0.6.0", std::nullopt, "https://x/paquet", "SIG"}, {'P', 'Q'}});
   }
   void terminer() {
     ostrel::terminer(
@@ -43,8 +42,7 @@ struct Banc {
         [this](std::span<const std::uint8_t> paquet, const std::string& signature) {
           return installateur.verifier(paquet, signature);
         },
-        installateur,
-                     [this](int code) { installateur.appels.push_back("quitter " + std::to_string(code)); });
+        installateur, [this](int code) { installateur.appels.push_back("quitter " + std::to_string(code)); });
   }
 };
 
@@ -77,12 +75,15 @@ TEST_P(TerminerAvecMiseAJour, InstalleCeQuiSeVerifiePuisQuitteAvecZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Issues, TerminerAvecMiseAJour,
-    testing::Values(
-        CasInstallation{"installee", {}, {}, {"verifier PQ SIG", "installer PQ 0.7.0", "quitter 0"}},
-        CasInstallation{"signature_fausse", Echec{"The signature verification failed"}, {},
-                        {"verifier PQ SIG", "quitter 0"}},
-        CasInstallation{"installation_impossible", {}, Echec{"Permission denied"},
-                        {"verifier PQ SIG", "installer PQ 0.7.0", "quitter 0"}}),
+    testing::Values(CasInstallation{"installee", {}, {}, {"verifier PQ SIG", "installer PQ 0.7.0", "quitter 0"}},
+                    CasInstallation{"signature_fausse",
+                                    Echec{"The signature verification failed"},
+                                    {},
+                                    {"verifier PQ SIG", "quitter 0"}},
+                    CasInstallation{"installation_impossible",
+                                    {},
+                                    Echec{"Permission denied"},
+                                    {"verifier PQ SIG", "installer PQ 0.7.0", "quitter 0"}}),
     ostrel::essais::NomDuCas{});
 
 TEST(Terminer, DeuxFoisInstalleAuPlusUneFois) {
@@ -90,8 +91,7 @@ TEST(Terminer, DeuxFoisInstalleAuPlusUneFois) {
   banc.tenir();
   banc.terminer();
   banc.terminer();
-  EXPECT_EQ(banc.installateur.appels,
-            (Appels{"verifier PQ SIG", "installer PQ 0.7.0", "quitter 0", "quitter 0"}));
+  EXPECT_EQ(banc.installateur.appels, (Appels{"verifier PQ SIG", "installer PQ 0.7.0", "quitter 0", "quitter 0"}));
 }
 
 }  // namespace

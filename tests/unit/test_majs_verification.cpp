@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+
+#include <gtest/gtest.h>
 
 #include "doublures/dossier_temporaire.h"
 #include "doublures/plateforme.h"
@@ -94,8 +94,8 @@ constexpr const char* PAQUET = "https://maj.test/ostrel_0.7.0_amd64.deb";
 
 std::string manifeste(const std::string& version, const std::string& signature = "BONNE",
                       const char* notes = R"("Plus rapide.")") {
-  return R"({"version":")" + version + R"(","notes":)" + notes +
-         R"(,"platforms":{"linux-x86_64-deb":{"url":")" + PAQUET + R"(","signature":")" + signature + R"("}}})";
+  return R"({"version":")" + version + R"(","notes":)" + notes + R"(,"platforms":{"linux-x86_64-deb":{"url":")" +
+         PAQUET + R"(","signature":")" + signature + R"("}}})";
 }
 
 struct Banc {
@@ -105,8 +105,9 @@ struct Banc {
   test::FauxDossiers dossiers;
   MajEnAttente maj_en_attente;
   int arrets = 0;
-  ServicesMaj services{http, dialogues, installateur, verifier_signature, dossiers, maj_en_attente, [this] { ++arrets; },
-                       MANIFESTE, "0.6.0"};
+  ServicesMaj services{http,     dialogues,      installateur,         verifier_signature,
+                       dossiers, maj_en_attente, [this] { ++arrets; }, MANIFESTE,
+                       "0.6.0"};
 };
 
 struct CasVerification {
@@ -120,8 +121,9 @@ struct CasVerification {
 };
 
 const std::string TITRE = "Mise à jour de Ostrel | ";
-const std::string OFFRE = TITRE + "Ostrel 0.7.0 est disponible (tu as la 0.6.0).\n\nPlus rapide. | "
-                                  "Installer et relancer / Plus tard";
+const std::string OFFRE = TITRE +
+                          "Ostrel 0.7.0 est disponible (tu as la 0.6.0).\n\nPlus rapide. | "
+                          "Installer et relancer / Plus tard";
 
 class Verification : public testing::TestWithParam<CasVerification> {};
 
@@ -142,8 +144,9 @@ TEST_P(Verification, MontreCeQuIlFautEtNeTientQueLesPaquetsSignes) {
     EXPECT_EQ(std::string(tenue->paquet.begin(), tenue->paquet.end()), c.paquet.corps);
     EXPECT_EQ(tenue->description.version, "0.7.0");
     EXPECT_EQ(tenue->description.signature, "BONNE");
-    EXPECT_EQ(banc.http.requetes, (Journal{std::string(MANIFESTE) + " User-Agent: Ostrel/0.6.0",
-                                           std::string(PAQUET) + " Accept: application/octet-stream User-Agent: Ostrel/0.6.0"}));
+    EXPECT_EQ(banc.http.requetes,
+              (Journal{std::string(MANIFESTE) + " User-Agent: Ostrel/0.6.0",
+                       std::string(PAQUET) + " Accept: application/octet-stream User-Agent: Ostrel/0.6.0"}));
   }
 }
 
@@ -156,28 +159,56 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CasVerification{"a_jour_manuel", true, A_JOUR, false, PAQUET_BON, {TITRE + "Ostrel est à jour."}, false},
         CasVerification{"a_jour_automatique", false, A_JOUR, false, PAQUET_BON, {}, false},
-        CasVerification{"plus_ancienne", true, ServeurScripte::Reponse{200, manifeste("0.5.9")}, false,
-                        PAQUET_BON, {TITRE + "Ostrel est à jour."}, false},
-        CasVerification{"injoignable_manuel", true, std::nullopt, false, PAQUET_BON,
-                        {TITRE + "Vérification impossible : Could not resolve host"}, false},
+        CasVerification{"plus_ancienne",
+                        true,
+                        ServeurScripte::Reponse{200, manifeste("0.5.9")},
+                        false,
+                        PAQUET_BON,
+                        {TITRE + "Ostrel est à jour."},
+                        false},
+        CasVerification{"injoignable_manuel",
+                        true,
+                        std::nullopt,
+                        false,
+                        PAQUET_BON,
+                        {TITRE + "Vérification impossible : Could not resolve host"},
+                        false},
         CasVerification{"injoignable_automatique", false, std::nullopt, false, PAQUET_BON, {}, false},
-        CasVerification{"manifeste_404", true, ServeurScripte::Reponse{404, "absent"}, false, PAQUET_BON,
+        CasVerification{"manifeste_404",
+                        true,
+                        ServeurScripte::Reponse{404, "absent"},
+                        false,
+                        PAQUET_BON,
                         {TITRE + "Vérification impossible : Could not fetch a valid release JSON from the "
                                  "remote (status 404)"},
                         false},
         CasVerification{"refusee", false, NOUVELLE, false, PAQUET_BON, {OFFRE}, false},
-        CasVerification{"sans_notes", false,
-                        ServeurScripte::Reponse{200, manifeste("0.7.0", "BONNE", "null")}, false, PAQUET_BON,
+        CasVerification{"sans_notes",
+                        false,
+                        ServeurScripte::Reponse{200, manifeste("0.7.0", "BONNE", "null")},
+                        false,
+                        PAQUET_BON,
                         {TITRE + "Ostrel 0.7.0 est disponible (tu as la 0.6.0).\n\n | "
                                  "Installer et relancer / Plus tard"},
                         false},
-        CasVerification{"paquet_404", false, NOUVELLE, true, ServeurScripte::Reponse{404, ""},
+        CasVerification{"paquet_404",
+                        false,
+                        NOUVELLE,
+                        true,
+                        ServeurScripte::Reponse{404, ""},
                         {OFFRE, TITRE + "Téléchargement impossible : Download request failed with status: 404"},
                         false},
-        CasVerification{"paquet_coupe", false, NOUVELLE, true,
+        CasVerification{"paquet_coupe",
+                        false,
+                        NOUVELLE,
+                        true,
                         ServeurScripte::Reponse{200, "", Echec{"Transferred a partial file"}},
-                        {OFFRE, TITRE + "Téléchargement impossible : Transferred a partial file"}, false},
-        CasVerification{"signature_fausse", true, ServeurScripte::Reponse{200, manifeste("0.7.0", "AUTRE")}, true,
+                        {OFFRE, TITRE + "Téléchargement impossible : Transferred a partial file"},
+                        false},
+        CasVerification{"signature_fausse",
+                        true,
+                        ServeurScripte::Reponse{200, manifeste("0.7.0", "AUTRE")},
+                        true,
                         PAQUET_BON,
                         {OFFRE, TITRE + "Téléchargement impossible : The signature verification failed"},
                         false},
@@ -219,11 +250,9 @@ TEST(VeilleQuotidienne, AttendPuisSuitLaPreferenceAChaqueCycle) {
     if (attentes >= 1 && attentes <= 2) preference(preferences[attentes - 1]);
     if (++attentes == 4) throw Fin{};
   };
-  EXPECT_THROW(veille_quotidienne(dossiers, std::chrono::seconds(60), dormir,
-                                  [&] { journal.push_back("verifier"); }),
+  EXPECT_THROW(veille_quotidienne(dossiers, std::chrono::seconds(60), dormir, [&] { journal.push_back("verifier"); }),
                Fin);
-  EXPECT_EQ(journal, (Journal{"dormir 60", "verifier", "dormir 86400", "dormir 86400", "verifier",
-                              "dormir 86400"}));
+  EXPECT_EQ(journal, (Journal{"dormir 60", "verifier", "dormir 86400", "dormir 86400", "verifier", "dormir 86400"}));
 }
 
 }  // namespace

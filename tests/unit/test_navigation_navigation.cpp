@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <utility>
+
+#include <gtest/gtest.h>
 
 #include "doublures/plateforme.h"
 #include "navigation/navigation.h"
@@ -25,8 +25,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CasTableau{"http://localhost:8775/", true}, CasTableau{"https://localhost:9/x", true},
                     CasTableau{"http://localhost/", true}, CasTableau{"http://LOCALHOST:8775/", true},
                     CasTableau{"https://127.0.0.1:8775/", false}, CasTableau{"http://localhost.:8775/", false},
-                    CasTableau{"ws://localhost:8775/", false}, CasTableau{"ostrel-app://ecran.invalid/index.html", false},
-                    CasTableau{"about:blank", false}, CasTableau{"", false}, CasTableau{"localhost:8775", false}),
+                    CasTableau{"ws://localhost:8775/", false},
+                    CasTableau{"ostrel-app://ecran.invalid/index.html", false}, CasTableau{"about:blank", false},
+                    CasTableau{"", false}, CasTableau{"localhost:8775", false}),
     ostrel::essais::nommer_par(&CasTableau::adresse));
 
 TEST(AdresseTableau, PortEnDecimal) {
@@ -47,8 +48,7 @@ class AutoriserNavigation : public testing::TestWithParam<CasNavigation> {};
 TEST_P(AutoriserNavigation, PremiereRegleQuiCorrespond) {
   const auto& cas = GetParam();
   test::FauxOuvreur ouvreur;
-  const bool autorisee =
-      autoriser_navigation(cas.adresse, cas.port, {"ostrel-app", "ecran.invalid"}, ouvreur);
+  const bool autorisee = autoriser_navigation(cas.adresse, cas.port, {"ostrel-app", "ecran.invalid"}, ouvreur);
   EXPECT_EQ(autorisee, cas.autorisee) << cas.adresse;
   if (cas.confiee_au_systeme)
     EXPECT_EQ(ouvreur.adresses, std::vector<std::string>{cas.adresse});
@@ -71,27 +71,22 @@ INSTANTIATE_TEST_SUITE_P(
         CasNavigation{"http://localhost:8775/offres?id=3#haut", 8775, true, false},
         CasNavigation{"http://LOCALHOST:8775/x", 8775, true, false},
         CasNavigation{"https://localhost:8775/", 8775, true, false},
-        CasNavigation{"http://localhost/", 80, true, false},
-        CasNavigation{"https://localhost/", 443, true, false},
+        CasNavigation{"http://localhost/", 80, true, false}, CasNavigation{"https://localhost/", 443, true, false},
         // 4.
         CasNavigation{"about:blank", 8775, true, false},
         // 5: other web and mail addresses go to the system.
         CasNavigation{"http://localhost:8776/", 8775, false, true},
         CasNavigation{"http://127.0.0.1:8775/", 8775, false, true},
-        CasNavigation{"http://localhost/", 8775, false, true},
-        CasNavigation{"https://localhost/", 80, false, true},
+        CasNavigation{"http://localhost/", 8775, false, true}, CasNavigation{"https://localhost/", 80, false, true},
         CasNavigation{"http://localhost:80/", 443, false, true},
         CasNavigation{"https://exemple.test/emploi", 8775, false, true},
         CasNavigation{"http://evil.test\\@localhost:8775/", 8775, false, true},
         CasNavigation{"mailto:recruteur@exemple.test", 8775, false, true},
         // 6: everything else is refused silently.
         CasNavigation{"file:///etc/passwd", 8775, false, false},
-        CasNavigation{"ftp://localhost:8775/", 8775, false, false},
-        CasNavigation{"about:blank#x", 8775, false, false},
-        CasNavigation{"about:srcdoc", 8775, false, false},
-        CasNavigation{"javascript:alert(1)", 8775, false, false},
-        CasNavigation{"ws://localhost:8775/", 8775, false, false},
-        CasNavigation{"", 8775, false, false},
+        CasNavigation{"ftp://localhost:8775/", 8775, false, false}, CasNavigation{"about:blank#x", 8775, false, false},
+        CasNavigation{"about:srcdoc", 8775, false, false}, CasNavigation{"javascript:alert(1)", 8775, false, false},
+        CasNavigation{"ws://localhost:8775/", 8775, false, false}, CasNavigation{"", 8775, false, false},
         CasNavigation{"pas une adresse", 8775, false, false}),
     ostrel::essais::nommer_par(&CasNavigation::adresse));
 
@@ -103,9 +98,9 @@ TEST(AutoriserNavigation, UnHoteDeRessourcesVideNAdmetRien) {
 // A new window never opens: web and mail addresses, the dashboard's included, go to the system.
 TEST(ConfierNouvelleFenetre, AdressesWebEtCourrielSeulement) {
   const std::pair<const char*, bool> cas[] = {
-      {"https://exemple.test/offre", true}, {"http://localhost:8775/", true}, {"HTTP://exemple.test/", true},
-      {"mailto:rh@exemple.test", true},     {"file:///etc/passwd", false},    {"javascript:alert(1)", false},
-      {"ostrel-app://ecran.invalid/", false}, {"about:blank", false},         {"", false},
+      {"https://exemple.test/offre", true},   {"http://localhost:8775/", true}, {"HTTP://exemple.test/", true},
+      {"mailto:rh@exemple.test", true},       {"file:///etc/passwd", false},    {"javascript:alert(1)", false},
+      {"ostrel-app://ecran.invalid/", false}, {"about:blank", false},           {"", false},
   };
   for (const auto& [adresse, confiee] : cas) {
     test::FauxOuvreur ouvreur;

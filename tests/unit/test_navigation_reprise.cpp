@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "navigation/reprise.h"
 #include "outils/noms_cas.h"
@@ -25,15 +25,15 @@ TEST_P(AdresseReprise, LeTableauPretSinonLEcranRetenu) {
   EXPECT_EQ(adresse_reprise(cas.adresse, cas.pret, ECRAN), cas.attendue);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cas, AdresseReprise,
-    testing::Values(CasReprise{"TableauPret", "http://localhost:8775/offres?page=2", true,
-                               "http://localhost:8775/offres?page=2"},
-                    CasReprise{"TableauPasPret", "http://localhost:8775/", false, ECRAN},
-                    CasReprise{"EcranApresLeTableau", "ostrel-app://ecran.invalid/index.html", true, ECRAN},
-                    CasReprise{"AutreHote", "http://127.0.0.1:8775/", true, ECRAN},
-                    CasReprise{"AdresseInconnue", std::nullopt, true, ECRAN}),
-    essais::NomDuCas());
+INSTANTIATE_TEST_SUITE_P(Cas, AdresseReprise,
+                         testing::Values(CasReprise{"TableauPret", "http://localhost:8775/offres?page=2", true,
+                                                    "http://localhost:8775/offres?page=2"},
+                                         CasReprise{"TableauPasPret", "http://localhost:8775/", false, ECRAN},
+                                         CasReprise{"EcranApresLeTableau", "ostrel-app://ecran.invalid/index.html",
+                                                    true, ECRAN},
+                                         CasReprise{"AutreHote", "http://127.0.0.1:8775/", true, ECRAN},
+                                         CasReprise{"AdresseInconnue", std::nullopt, true, ECRAN}),
+                         essais::NomDuCas());
 
 }  // namespace
 }  // namespace ostrel

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <string>
 #include <type_traits>
+
+#include <gtest/gtest.h>
 
 #include "doublures/plateforme.h"
 #include "navigation/telechargement.h"
@@ -37,8 +37,7 @@ class Telechargements : public testing::Test {
 
   // Runs the handler on a request whose proposed destination is `proposee`, then saves the file.
   fs::path telecharger(const fs::path& proposee) {
-    plateforme::EvenementTelechargement evenement{plateforme::EvenementTelechargement::Genre::demande,
-                                                  proposee, false};
+    plateforme::EvenementTelechargement evenement{plateforme::EvenementTelechargement::Genre::demande, proposee, false};
     EXPECT_TRUE(gerer_telechargement({f_.dossiers, f_.ouvreur}, evenement));
     std::ofstream(evenement.destination) << "contenu";
     return evenement.destination;

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "doublures/plateau.h"
 #include "doublures/plateforme.h"
 #include "plateau/actions.h"
 #include "plateau/libelles.h"
-#include "doublures/plateau.h"
 
 namespace ostrel {
 namespace {
@@ -45,13 +45,10 @@ TEST(PlateauMenu, ChaqueActionEtSesConditions) {
   const CasMenu cas[] = {
       {"ouvrir", true, "claude", 8775, {"afficher_fenetre"}},
       {"navigateur", false, "claude", 8775, {"afficher_fenetre"}},
-      {"navigateur", true, "claude", 8775,
-       {"afficher_fenetre", "naviguer http://localhost:8775/navigateur"}},
+      {"navigateur", true, "claude", 8775, {"afficher_fenetre", "naviguer http://localhost:8775/navigateur"}},
       {"connexion", false, "claude", 8775, {"afficher_fenetre"}},
-      {"connexion", true, "claude", 8775,
-       {"afficher_fenetre", "naviguer http://localhost:8775/?connexion=claude"}},
-      {"connexion", true, "a b&c/é", 9001,
-       {"afficher_fenetre", "naviguer http://localhost:9001/?connexion=a b&c/é"}},
+      {"connexion", true, "claude", 8775, {"afficher_fenetre", "naviguer http://localhost:8775/?connexion=claude"}},
+      {"connexion", true, "a b&c/é", 9001, {"afficher_fenetre", "naviguer http://localhost:9001/?connexion=a b&c/é"}},
       {"passage", false, "claude", 8775, {R"(envoyer {"ordre":"passage"})"}},
       {"quitter", true, "claude", 8775, {"arreter"}},
       {"majs", false, "claude", 8775, {"rechercher_mises_a_jour"}},
@@ -152,11 +149,10 @@ TEST(PlateauIcone, SeulUnClicPrincipalRelacheAfficheLaFenetre) {
   using B = EvenementIcone::Bouton;
   using S = EvenementIcone::EtatBouton;
   const std::pair<EvenementIcone, bool> cas[] = {
-      {{G::clic, B::principal, S::relache}, true},   {{G::clic, B::principal, S::enfonce}, false},
-      {{G::clic, B::secondaire, S::relache}, false}, {{G::clic, B::milieu, S::relache}, false},
-      {{G::double_clic, B::principal, S::relache}, false},
-      {{G::double_clic, B::principal, S::enfonce}, false},
-      {{G::entree, B::aucun, S::relache}, false},    {{G::deplacement, B::principal, S::relache}, false},
+      {{G::clic, B::principal, S::relache}, true},         {{G::clic, B::principal, S::enfonce}, false},
+      {{G::clic, B::secondaire, S::relache}, false},       {{G::clic, B::milieu, S::relache}, false},
+      {{G::double_clic, B::principal, S::relache}, false}, {{G::double_clic, B::principal, S::enfonce}, false},
+      {{G::entree, B::aucun, S::relache}, false},          {{G::deplacement, B::principal, S::relache}, false},
       {{G::sortie, B::aucun, S::relache}, false},
   };
   for (const auto& [evenement, affiche] : cas) {
@@ -241,8 +237,8 @@ TEST(PlateauConstruction, GestionnairesBranchesSurLeRecord) {
 
   plateau->vm_demarree.ecrire(true);
   fabrique.gestionnaires.sur_menu("vm");
-  fabrique.gestionnaires.sur_icone({EvenementIcone::Genre::clic, EvenementIcone::Bouton::principal,
-                                    EvenementIcone::EtatBouton::relache});
+  fabrique.gestionnaires.sur_icone(
+      {EvenementIcone::Genre::clic, EvenementIcone::Bouton::principal, EvenementIcone::EtatBouton::relache});
   fabrique.gestionnaires.sur_menu("i-vm");
   EXPECT_EQ(journal, (Journal{R"(envoyer {"ordre":"vm_arreter"})", "afficher_fenetre"}));
 

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
-
 #include <map>
 #include <optional>
 #include <string>
 
-#include "plateau/libelles.h"
+#include <gtest/gtest.h>
+
 #include "commun/membres.h"
 #include "doublures/plateau.h"
+#include "plateau/libelles.h"
 
 namespace ostrel {
 namespace {
@@ -59,8 +59,7 @@ TEST(PlateauEtat, AssistantEtConnexion) {
   const CasLignes cas[] = {
       {R"({"evenement":"etat","claude":{"nom":"Claude","connecte":true}})",
        {{"i-ia", "Claude : connecté"}, {"connexion", "Se reconnecter à Claude…"}}},
-      {R"({"evenement":"etat"})",
-       {{"i-ia", "Claude : pas connecté"}, {"connexion", "Se connecter à Claude…"}}},
+      {R"({"evenement":"etat"})", {{"i-ia", "Claude : pas connecté"}, {"connexion", "Se connecter à Claude…"}}},
       {R"({"evenement":"etat","claude":{"nom":"Mistral","connecte":"true"}})",
        {{"i-ia", "Mistral : pas connecté"}, {"connexion", "Se connecter à Mistral…"}}},
       {R"({"evenement":"etat","claude":{"nom":"","connecte":true}})",
@@ -69,8 +68,7 @@ TEST(PlateauEtat, AssistantEtConnexion) {
        {{"i-ia", "Claude : pas connecté"}, {"connexion", "Se connecter à Claude…"}}},
       {R"({"evenement":"etat","claude":"Claude"})",
        {{"i-ia", "Claude : pas connecté"}, {"connexion", "Se connecter à Claude…"}}},
-      {R"({"evenement":"etat","claude":{"nom":" <b>Ana</b> "}})",
-       {{"i-ia", " <b>Ana</b>  : pas connecté"}}},
+      {R"({"evenement":"etat","claude":{"nom":" <b>Ana</b> "}})", {{"i-ia", " <b>Ana</b>  : pas connecté"}}},
   };
   for (const auto& c : cas) {
     BancPlateau banc;
@@ -96,28 +94,28 @@ TEST(PlateauEtat, MachineVirtuelle) {
       {R"({"evenement":"etat","mode":"local"})", false, "", demarrer, false, false},
       {R"({"evenement":"etat","vm":{"statut":"Running"}})", false, "", arreter, false, true},
       {R"({"evenement":"etat","mode":"Distant"})", false, "", demarrer, false, false},
-      {R"({"evenement":"etat","mode":"distant"})", false, "Machine virtuelle : pas encore créée", demarrer,
+      {R"({"evenement":"etat","mode":"distant"})", false, "Machine virtuelle : pas encore créée", demarrer, true,
+       false},
+      {R"({"evenement":"etat","mode":"distant","vm":null})", false, "Machine virtuelle : pas encore créée", demarrer,
        true, false},
-      {R"({"evenement":"etat","mode":"distant","vm":null})", false, "Machine virtuelle : pas encore créée",
+      {R"({"evenement":"etat","mode":"distant","vm":{"statut":"Running"}})", false, "Machine virtuelle : démarrée",
+       arreter, true, true},
+      {R"({"evenement":"etat","mode":"distant","vm":{"statut":"Stopped"}})", false, "Machine virtuelle : arrêtée",
        demarrer, true, false},
-      {R"({"evenement":"etat","mode":"distant","vm":{"statut":"Running"}})", false,
-       "Machine virtuelle : démarrée", arreter, true, true},
-      {R"({"evenement":"etat","mode":"distant","vm":{"statut":"Stopped"}})", false,
-       "Machine virtuelle : arrêtée", demarrer, true, false},
       {R"({"evenement":"etat","mode":"distant","vm":{"statut":"absente"}})", false,
        "Machine virtuelle : pas encore créée", demarrer, true, false},
-      {R"({"evenement":"etat","mode":"distant","vm":{}})", false, "Machine virtuelle : pas encore créée",
+      {R"({"evenement":"etat","mode":"distant","vm":{}})", false, "Machine virtuelle : pas encore créée", demarrer,
+       true, false},
+      {R"({"evenement":"etat","mode":"distant","vm":{"statut":4}})", false, "Machine virtuelle : pas encore créée",
        demarrer, true, false},
-      {R"({"evenement":"etat","mode":"distant","vm":{"statut":4}})", false,
-       "Machine virtuelle : pas encore créée", demarrer, true, false},
       {R"({"evenement":"etat","mode":"distant","vm":{"statut":" En pause (2) "}})", false,
        "Machine virtuelle :  En pause (2) ", demarrer, true, false},
-      {R"({"evenement":"etat","mode":"distant","vm":{"statut":"running"}})", false,
-       "Machine virtuelle : running", demarrer, true, false},
-      {R"({"evenement":"etat","mode":"distant","vm":{"statut":"Running"}})", true,
-       "Machine virtuelle : démarrée", arreter, false, true},
-      {R"({"evenement":"etat","mode":"distant"})", true, "Machine virtuelle : pas encore créée", demarrer,
-       false, false},
+      {R"({"evenement":"etat","mode":"distant","vm":{"statut":"running"}})", false, "Machine virtuelle : running",
+       demarrer, true, false},
+      {R"({"evenement":"etat","mode":"distant","vm":{"statut":"Running"}})", true, "Machine virtuelle : démarrée",
+       arreter, false, true},
+      {R"({"evenement":"etat","mode":"distant"})", true, "Machine virtuelle : pas encore créée", demarrer, false,
+       false},
   };
   for (const auto& c : cas) {
     BancPlateau banc;

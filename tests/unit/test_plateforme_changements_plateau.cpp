@@ -1,14 +1,14 @@
-#include "plateforme/changements_plateau.h"
-#include "plateforme/plateau_sur_ui.h"
-
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "plateforme/changements_plateau.h"
+#include "plateforme/plateau_sur_ui.h"
 
 namespace ostrel {
 namespace {

@@ -1,10 +1,10 @@
 // The window bookkeeping every engine shares, over an engine that records its calls; the UI-thread
 // hop runs the work at once.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "plateforme/fenetre_commune.h"
 
@@ -16,11 +16,11 @@ using Appels = std::vector<std::string>;
 
 class FenetreEssai final : public FenetreCommune {
  public:
-  using FenetreCommune::FenetreCommune;
   using FenetreCommune::adresse_changee;
   using FenetreCommune::chargement_commence;
   using FenetreCommune::chargement_fini;
   using FenetreCommune::detruite;
+  using FenetreCommune::FenetreCommune;
   using FenetreCommune::page_perdue;
 
   Appels appels;
@@ -112,8 +112,7 @@ TEST(FenetreCommune, SansChoixDeLApplicationLaPageRetenueEstMontree) {
   fenetre.retenir_reprise("ecran?m=arret");
   fenetre.page_perdue("processus web", "limite de mémoire dépassée");
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(fenetre.appels,
-            (Appels{"reprendre ostrel-app://ecran.invalid/index.html", "reprendre ecran?m=arret"}));
+  EXPECT_EQ(fenetre.appels, (Appels{"reprendre ostrel-app://ecran.invalid/index.html", "reprendre ecran?m=arret"}));
 }
 
 TEST(FenetreCommune, PasseLaBorneLaPageAttendQueLUtilisateurDemandeLaFenetre) {

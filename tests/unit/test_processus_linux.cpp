@@ -2,17 +2,17 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <thread>
 
-#include "plateforme/linux/processus_linux.h"
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+
 #include "outils/noms_cas.h"
+#include "plateforme/linux/processus_linux.h"
 
 namespace ostrel {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "superviseur/cycle.h"
-#include "superviseur/lancement.h"
 #include "doublures/superviseur.h"
 #include "outils/noms_cas.h"
+#include "superviseur/cycle.h"
+#include "superviseur/lancement.h"
 
 namespace ostrel {
 namespace {
@@ -23,8 +23,7 @@ std::shared_ptr<EntreeEnregistree::Trace> brancher(Banc& banc, bool fini, std::o
 
 // The end of a run over an output that has already ended.
 void finir_course(Banc& banc) {
-  Course course{std::make_unique<test::SortieEcrite>(std::deque<std::string>{}),
-                banc.superviseur->enfant.lire(), {}};
+  Course course{std::make_unique<test::SortieEcrite>(std::deque<std::string>{}), banc.superviseur->enfant.lire(), {}};
   banc.superviseur->commandes.avec([&](const auto& commandes) { course.commandes = commandes; });
   lecteur(banc.moyens, std::move(course));
 }
@@ -55,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, FinDeCourse,
                          testing::Values(CasCode{1, "1"}, CasCode{0, "0"},
                                          CasCode{static_cast<std::int32_t>(0xC0000005u), "-1073741819"},
                                          CasCode{std::nullopt, "?"}),
-    ostrel::essais::nommer_par(&CasCode::code));
+                         ostrel::essais::nommer_par(&CasCode::code));
 
 TEST(FinDeCourse, PendantUnArretTermine) {
   Banc banc;
@@ -70,8 +69,7 @@ TEST(FinDeCourse, PendantUnArretTermine) {
 TEST(FinDeCourse, LaisseLEntreeDUnLancementPlusRecent) {
   Banc banc;
   brancher(banc, true, 1);
-  Course ancienne{std::make_unique<test::SortieEcrite>(std::deque<std::string>{}),
-                  banc.superviseur->enfant.lire(), {}};
+  Course ancienne{std::make_unique<test::SortieEcrite>(std::deque<std::string>{}), banc.superviseur->enfant.lire(), {}};
   banc.superviseur->commandes.avec([&](const auto& commandes) { ancienne.commandes = commandes; });
   const auto recente = brancher(banc, false);  // a new launch replaced both slots meanwhile
 
@@ -155,26 +153,24 @@ TEST(EnvironnementEnfant, DefinitSesVariablesEtRetireLesAutresQuelleQueSoitLaCas
   superviseur.donnees = "/home/u/.local/share/Zorvane";
   superviseur.port = 8775;
   const plateforme::Environnement herite{
-      {"PATH", "/usr/bin:/bin"},     {"openai_api_key", "s1"},  {"OpenAI_Api_Key", "s2"},
-      {"VANDREL_DB", "/x.db"},       {"vandrel_profil", "p"},   {"Vandrel_Defauts", "d"},
-      {"PYTHONPATH", "/p"},          {"pythonhome", "/h"},      {"VIRTUAL_ENV", "/v"},
-      {"Lima_Home", "/l"},           {"CLAUDE_CONFIG_DIR", "/c"}, {"ANTHROPIC_API_KEY", "a"},
-      {"xai_api_key", "x"},          {"GEMINI_API_KEY", "g"},  {"vandrel_home", "ancien"},
-      {"PYTHONUTF8", "0"},           {"HOME", "/home/u"},      {"VANDREL_DBX", "garde"},
+      {"PATH", "/usr/bin:/bin"}, {"openai_api_key", "s1"}, {"OpenAI_Api_Key", "s2"},    {"VANDREL_DB", "/x.db"},
+      {"vandrel_profil", "p"},   {"Vandrel_Defauts", "d"}, {"PYTHONPATH", "/p"},        {"pythonhome", "/h"},
+      {"VIRTUAL_ENV", "/v"},     {"Lima_Home", "/l"},      {"CLAUDE_CONFIG_DIR", "/c"}, {"ANTHROPIC_API_KEY", "a"},
+      {"xai_api_key", "x"},      {"GEMINI_API_KEY", "g"},  {"vandrel_home", "ancien"},  {"PYTHONUTF8", "0"},
+      {"HOME", "/home/u"},       {"VANDREL_DBX", "garde"},
   };
-  EXPECT_EQ(environnement_enfant(herite, superviseur),
-            (plateforme::Environnement{
-                {"PATH", "/usr/bin:/bin"},
-                {"HOME", "/home/u"},
-                {"VANDREL_DBX", "garde"},
-                {"VANDREL_HOME", "/opt/ostrel/racine"},
-                {"VANDREL_DATA", "/home/u/.local/share/Zorvane"},
-                {"VANDREL_PORT", "8775"},
-                {"PYTHONNOUSERSITE", "1"},
-                {"PYTHONDONTWRITEBYTECODE", "1"},
-                {"PYTHONUNBUFFERED", "1"},
-                {"PYTHONUTF8", "1"},
-            }));
+  EXPECT_EQ(environnement_enfant(herite, superviseur), (plateforme::Environnement{
+                                                           {"PATH", "/usr/bin:/bin"},
+                                                           {"HOME", "/home/u"},
+                                                           {"VANDREL_DBX", "garde"},
+                                                           {"VANDREL_HOME", "/opt/ostrel/racine"},
+                                                           {"VANDREL_DATA", "/home/u/.local/share/Zorvane"},
+                                                           {"VANDREL_PORT", "8775"},
+                                                           {"PYTHONNOUSERSITE", "1"},
+                                                           {"PYTHONDONTWRITEBYTECODE", "1"},
+                                                           {"PYTHONUNBUFFERED", "1"},
+                                                           {"PYTHONUTF8", "1"},
+                                                       }));
 }
 
 }  // namespace

@@ -5,17 +5,17 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cctype>
 #include <fstream>
 
+#include <gtest/gtest.h>
+
 #include "doublures/dossier_temporaire.h"
-#include "plateforme/linux/processus_linux.h"
-#include "superviseur/lancement.h"
 #include "doublures/superviseur.h"
 #include "outils/noms_cas.h"
+#include "plateforme/linux/processus_linux.h"
+#include "superviseur/lancement.h"
 
 namespace ostrel {
 namespace {
@@ -33,8 +33,7 @@ std::string fin_avec_code(const std::string& code) {
 std::filesystem::path interpreteur(const std::filesystem::path& dossier, const std::string& fin) {
   const auto rapporteur = std::filesystem::path(OSTREL_DOSSIER_TESTS_UNITAIRES) / "enfant_rapporteur.py";
   auto chemin = dossier / ("python-" + fin);
-  std::ofstream(chemin) << "#!/bin/sh\nexec /usr/bin/python3 '" << rapporteur.string() << "' " << fin
-                        << " \"$@\"\n";
+  std::ofstream(chemin) << "#!/bin/sh\nexec /usr/bin/python3 '" << rapporteur.string() << "' " << fin << " \"$@\"\n";
   std::filesystem::permissions(chemin, std::filesystem::perms(0755));
   return chemin;
 }
@@ -95,8 +94,8 @@ bool a_une_variable(const nlohmann::json& environnement, std::string nom) {
 }
 
 TEST(Lancer, DemarreLeBackEndAvecSaCommandeSonDossierEtSonEnvironnement) {
-  const std::vector<std::string> secretes{"OPENAI_API_KEY", "openai_api_key", "Vandrel_Db", "PYTHONPATH",
-                                          "virtual_env", "ANTHROPIC_API_KEY"};
+  const std::vector<std::string> secretes{"OPENAI_API_KEY", "openai_api_key", "Vandrel_Db",
+                                          "PYTHONPATH",     "virtual_env",    "ANTHROPIC_API_KEY"};
   for (const auto& nom : secretes) ::setenv(nom.c_str(), "ne-pas-transmettre", 1);
   ::setenv("VANDREL_HOME", "ancienne-valeur", 1);
 
@@ -189,11 +188,10 @@ TEST_P(LancerSansPython, MontreQueLApplicationEstIncompleteSansRienDemarrer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Chemins, LancerSansPython,
-    testing::Values(
-        CasSansPython{"/nulle/part/python3",
-                      "Python embarqué introuvable : /nulle/part/python3. L'application est incomplète : "
-                      "réinstalle-la."},
-        CasSansPython{"", "Python embarqué introuvable : . L'application est incomplète : réinstalle-la."}),
+    testing::Values(CasSansPython{"/nulle/part/python3",
+                                  "Python embarqué introuvable : /nulle/part/python3. L'application est incomplète : "
+                                  "réinstalle-la."},
+                    CasSansPython{"", "Python embarqué introuvable : . L'application est incomplète : réinstalle-la."}),
     ostrel::essais::nommer_par(&CasSansPython::python));
 
 TEST(Lancer, EchecDuDemarrageAvecLeTexteDuSysteme) {

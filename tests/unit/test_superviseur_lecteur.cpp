@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "commun/texte_utf8.h"
-#include "superviseur/lecteur.h"
 #include "doublures/superviseur.h"
 #include "outils/noms_cas.h"
+#include "superviseur/lecteur.h"
 
 namespace ostrel {
 namespace {
@@ -18,8 +18,7 @@ const std::string FIN_SANS_CODE =
 // Runs the reader over an output cut into `morceaux` (no process behind it) and returns
 // the calls made before the end of the run, which is checked apart.
 Appels lire(Banc& banc, std::deque<std::string> morceaux, bool echec_a_la_fin = false) {
-  lecteur(banc.moyens,
-          Course{std::make_unique<test::SortieEcrite>(std::move(morceaux), echec_a_la_fin), nullptr, {}});
+  lecteur(banc.moyens, Course{std::make_unique<test::SortieEcrite>(std::move(morceaux), echec_a_la_fin), nullptr, {}});
   auto appels = banc.requetes->appels();
   EXPECT_FALSE(appels.empty());
   if (appels.empty()) return appels;
@@ -55,16 +54,18 @@ const std::string ERREUR_TABLEAU = "montrer erreur | Le tableau de bord ne répo
 INSTANTIATE_TEST_SUITE_P(
     Genres, Evenement,
     testing::Values(
-        CasEvenement{"tableau_pret", R"({"evenement":"tableau","pret":true})",
-                     {"naviguer http://localhost:8775/"}},
-        CasEvenement{"tableau_entree", R"({"evenement":"tableau","pret":true,"entree":"http://localhost:8775/accueil"})",
+        CasEvenement{"tableau_pret", R"({"evenement":"tableau","pret":true})", {"naviguer http://localhost:8775/"}},
+        CasEvenement{"tableau_entree",
+                     R"({"evenement":"tableau","pret":true,"entree":"http://localhost:8775/accueil"})",
                      {"naviguer http://localhost:8775/accueil"}},
-        CasEvenement{"tableau_entree_non_texte", R"({"evenement":"tableau","pret":true,"entree":7})",
+        CasEvenement{"tableau_entree_non_texte",
+                     R"({"evenement":"tableau","pret":true,"entree":7})",
                      {"naviguer http://localhost:8775/"}},
         CasEvenement{"tableau_pret_faux", R"({"evenement":"tableau","pret":false})", {ERREUR_TABLEAU}},
         CasEvenement{"tableau_pret_un", R"({"evenement":"tableau","pret":1})", {ERREUR_TABLEAU}},
         CasEvenement{"tableau_pret_texte", R"({"evenement":"tableau","pret":"true"})", {ERREUR_TABLEAU}},
-        CasEvenement{"tableau_erreur", R"({"evenement":"tableau","erreur":"Port 8775 occupé"})",
+        CasEvenement{"tableau_erreur",
+                     R"({"evenement":"tableau","erreur":"Port 8775 occupé"})",
                      {"montrer erreur | Port 8775 occupé"}},
         CasEvenement{"tableau_erreur_non_texte", R"({"evenement":"tableau","erreur":{"x":1}})", {ERREUR_TABLEAU}},
         CasEvenement{"page_avant_pret", R"({"evenement":"page","page":"offres"})", {}},
@@ -77,10 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "{\"evenement\":\"tableau\",\"pret\":true}\n{\"evenement\":\"tableau\"}\n"
                      "{\"evenement\":\"page\",\"page\":\"offres\"}",
                      {"naviguer http://localhost:8775/", ERREUR_TABLEAU}},
-        CasEvenement{"arret_interrompu", R"({"evenement":"arret","passage_interrompu":true})",
-                     {"afficher_fenetre", std::string("montrer arret | ") + ATTENTE_ARRET +
-                                              " | Le passage en cours est interrompu : il reprendra au prochain lancement."}},
-        CasEvenement{"arret_simple", R"({"evenement":"arret","passage_interrompu":"oui"})",
+        CasEvenement{
+            "arret_interrompu",
+            R"({"evenement":"arret","passage_interrompu":true})",
+            {"afficher_fenetre", std::string("montrer arret | ") + ATTENTE_ARRET +
+                                     " | Le passage en cours est interrompu : il reprendra au prochain lancement."}},
+        CasEvenement{"arret_simple",
+                     R"({"evenement":"arret","passage_interrompu":"oui"})",
                      {"afficher_fenetre", std::string("montrer arret | ") + ATTENTE_ARRET +
                                               " | Cela prend quelques secondes, deux minutes au plus."}},
         CasEvenement{"fin_sans_arret", R"({"evenement":"fin"})", {}},
@@ -133,14 +137,14 @@ INSTANTIATE_TEST_SUITE_P(
     Membres, Etat,
     testing::Values(
         CasEtat{"vide", R"({"evenement":"etat"})", "claude", "Claude", "distant", std::nullopt},
-        CasEtat{"id_vide", R"({"evenement":"etat","claude":{"id":"","nom":"Claude Pro"}})", "claude",
-                "Claude Pro", "distant", std::nullopt},
+        CasEtat{"id_vide", R"({"evenement":"etat","claude":{"id":"","nom":"Claude Pro"}})", "claude", "Claude Pro",
+                "distant", std::nullopt},
         CasEtat{"nom_vide", R"({"evenement":"etat","claude":{"id":"c2","nom":""}})", "c2", "Claude", "distant",
                 std::nullopt},
         CasEtat{"claude_non_objet", R"({"evenement":"etat","claude":"c2"})", "claude", "Claude", "distant",
                 std::nullopt},
-        CasEtat{"id_nombre", R"({"evenement":"etat","claude":{"id":2,"nom":null}})", "claude", "Claude",
-                "distant", std::nullopt},
+        CasEtat{"id_nombre", R"({"evenement":"etat","claude":{"id":2,"nom":null}})", "claude", "Claude", "distant",
+                std::nullopt},
         CasEtat{"mode_vide", R"({"evenement":"etat","mode":""})", "claude", "Claude", "", std::nullopt},
         CasEtat{"mode_nombre", R"({"evenement":"etat","mode":1})", "claude", "Claude", "distant", std::nullopt},
         CasEtat{"vm_null", R"({"evenement":"etat","vm":null})", "claude", "Claude", "distant", std::nullopt},
@@ -169,8 +173,7 @@ TEST_P(RechargerAccueil, SeulementSurLaRacineDuTableau) {
 INSTANTIATE_TEST_SUITE_P(
     Adresses, RechargerAccueil,
     testing::Values(CasRecharger{"http://localhost:8775/", true}, CasRecharger{"https://localhost:9/?x=1", true},
-                    CasRecharger{"http://localhost:8775/offres", false},
-                    CasRecharger{"http://127.0.0.1:8775/", false},
+                    CasRecharger{"http://localhost:8775/offres", false}, CasRecharger{"http://127.0.0.1:8775/", false},
                     CasRecharger{"ostrel-app://ecran.invalid/", false}, CasRecharger{std::nullopt, false}),
     ostrel::essais::nommer_par(&CasRecharger::adresse));
 
@@ -193,13 +196,14 @@ INSTANTIATE_TEST_SUITE_P(
     Flux, Decoupage,
     testing::Values(
         CasDecoupage{"crlf", {message("a") + "\r\n" + message("b") + "\r\n"}, {"maj_message a", "maj_message b"}},
-        CasDecoupage{"cr_et_lf_dans_deux_lectures", {message("a") + "\r", "\n" + message("b") + "\n"},
+        CasDecoupage{"cr_et_lf_dans_deux_lectures",
+                     {message("a") + "\r", "\n" + message("b") + "\n"},
                      {"maj_message a", "maj_message b"}},
         CasDecoupage{"cr_garde_dans_le_texte", {message("a\r") + "\n"}, {"maj_message a\r"}},
-        CasDecoupage{"ligne_en_morceaux", {"{\"evenement\":", "\"message\",\"te", "xte\":\"é", "\"}\n"},
-                     {"maj_message é"}},
-        CasDecoupage{"derniere_ligne_sans_saut", {message("a") + "\n" + message("fin")},
-                     {"maj_message a", "maj_message fin"}},
+        CasDecoupage{
+            "ligne_en_morceaux", {"{\"evenement\":", "\"message\",\"te", "xte\":\"é", "\"}\n"}, {"maj_message é"}},
+        CasDecoupage{
+            "derniere_ligne_sans_saut", {message("a") + "\n" + message("fin")}, {"maj_message a", "maj_message fin"}},
         CasDecoupage{"lignes_vides", {"\n\n" + message("a") + "\n\r\n\n"}, {"maj_message a"}},
         CasDecoupage{"utf8_invalide_arrete", {message("a") + "\n\xFF\n" + message("b") + "\n"}, {"maj_message a"}},
         CasDecoupage{"utf8_invalide_dans_un_texte",
@@ -235,17 +239,17 @@ class Utf8 : public testing::TestWithParam<CasUtf8> {};
 
 TEST_P(Utf8, RefuseLesFormesMalFormees) { EXPECT_EQ(est_utf8(GetParam().octets), GetParam().valide); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Octets, Utf8,
-    testing::Values(CasUtf8{"", true}, CasUtf8{"abc", true}, CasUtf8{"\xC3\xA9", true},
-                    CasUtf8{"\xE2\x82\xAC", true}, CasUtf8{"\xF0\x9D\x84\x9E", true},
-                    CasUtf8{"\xF4\x8F\xBF\xBF", true}, CasUtf8{"\xED\x9F\xBF", true}, CasUtf8{"\xFF", false},
-                    CasUtf8{"\x80", false}, CasUtf8{"\xC3", false}, CasUtf8{"\xE2\x82", false},
-                    CasUtf8{"\xC0\xAF", false}, CasUtf8{"\xC1\xBF", false}, CasUtf8{"\xE0\x80\xAF", false},
-                    CasUtf8{"\xF0\x80\x80\xAF", false}, CasUtf8{"\xED\xA0\x80", false},
-                    CasUtf8{"\xF4\x90\x80\x80", false}, CasUtf8{"\xF5\x80\x80\x80", false},
-                    CasUtf8{"\xE2\x28\xA1", false}, CasUtf8{"a\xC3\xA9\xC3", false}),
-    ostrel::essais::nommer_par(&CasUtf8::octets));
+INSTANTIATE_TEST_SUITE_P(Octets, Utf8,
+                         testing::Values(CasUtf8{"", true}, CasUtf8{"abc", true}, CasUtf8{"\xC3\xA9", true},
+                                         CasUtf8{"\xE2\x82\xAC", true}, CasUtf8{"\xF0\x9D\x84\x9E", true},
+                                         CasUtf8{"\xF4\x8F\xBF\xBF", true}, CasUtf8{"\xED\x9F\xBF", true},
+                                         CasUtf8{"\xFF", false}, CasUtf8{"\x80", false}, CasUtf8{"\xC3", false},
+                                         CasUtf8{"\xE2\x82", false}, CasUtf8{"\xC0\xAF", false},
+                                         CasUtf8{"\xC1\xBF", false}, CasUtf8{"\xE0\x80\xAF", false},
+                                         CasUtf8{"\xF0\x80\x80\xAF", false}, CasUtf8{"\xED\xA0\x80", false},
+                                         CasUtf8{"\xF4\x90\x80\x80", false}, CasUtf8{"\xF5\x80\x80\x80", false},
+                                         CasUtf8{"\xE2\x28\xA1", false}, CasUtf8{"a\xC3\xA9\xC3", false}),
+                         ostrel::essais::nommer_par(&CasUtf8::octets));
 
 }  // namespace
 }  // namespace ostrel

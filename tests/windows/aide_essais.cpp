@@ -44,8 +44,7 @@ int enfant(const std::vector<std::string>& arguments) {
   const HANDLE entree = GetStdHandle(STD_INPUT_HANDLE);
   char bloc_lu[512];
   DWORD lus = 0;
-  while (ReadFile(entree, bloc_lu, sizeof bloc_lu, &lus, nullptr) && lus > 0)
-    ecrire(sortie, std::string(bloc_lu, lus));
+  while (ReadFile(entree, bloc_lu, sizeof bloc_lu, &lus, nullptr) && lus > 0) ecrire(sortie, std::string(bloc_lu, lus));
   return static_cast<int>(std::strtoul(arguments.at(2).c_str(), nullptr, 16));
 }
 

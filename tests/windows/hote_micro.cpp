@@ -14,11 +14,12 @@
 #include <cmath>
 #include <iostream>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <type_traits>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "plateforme/windows/micro_windows.h"
 
@@ -104,8 +105,8 @@ int main(int argc, char** argv) {
   std::this_thread::sleep_for(std::chrono::seconds(std::stoi(argv[1])));
   flux.valeur().reset();
   const std::lock_guard garde(bilan.verrou);
-  std::cout << nlohmann::json{{"echantillons", bilan.echantillons}, {"crete", bilan.crete}, {"erreurs", bilan.erreurs}}
-                   .dump()
-            << std::endl;
+  std::cout
+      << nlohmann::json{{"echantillons", bilan.echantillons}, {"crete", bilan.crete}, {"erreurs", bilan.erreurs}}.dump()
+      << std::endl;
   return 0;
 }

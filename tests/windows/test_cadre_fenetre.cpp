@@ -1,10 +1,10 @@
 // The frame every window of the shell shares, whatever engine fills it: the program's own icon
 // (its resources are linked in), each size at its own metric for the window's DPI.
-#include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "outils_essais.h"
 #include "plateforme/windows/cadre_fenetre.h"

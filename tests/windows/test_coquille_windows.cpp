@@ -1,8 +1,6 @@
 // The Windows shell on a recording window engine (WebView2 has no runtime under Wine): the
 // start-up step before the loop, its failures, the exit from another thread, the windows made
 // through the engine with what the shell gives them, a later launch handed to the running one.
-#include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <chrono>
@@ -15,10 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "outils/noms_cas.h"
 #include "plateforme/windows/coquille_windows.h"
 #include "plateforme/windows/dialogues_windows.h"
 #include "plateforme/windows/ligne_commande_windows.h"
-#include "outils/noms_cas.h"
 
 namespace ostrel::essais_windows {
 namespace {
@@ -46,7 +46,7 @@ class FenetreEssai final : public plateforme::Fenetre {
 class MoteurEssai final : public MoteurFenetres {
  public:
   std::unique_ptr<plateforme::Fenetre> creer(const plateforme::ReglagesFenetre& reglages,
-                                              ContexteFenetreWindows contexte) override {
+                                             ContexteFenetreWindows contexte) override {
     if (refus) throw std::runtime_error(*refus);
     contextes.push_back(std::move(contexte));
     return std::make_unique<FenetreEssai>(reglages.etiquette);
@@ -156,20 +156,21 @@ TEST_P(EchecDemarrage, FinitSansBoucleEnDonnantSaRaison) {
   EXPECT_FALSE(travail_fait);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CoquilleWindows, EchecDemarrage,
-    ::testing::Values(
-        CasEchec{"preparer_echoue",
-                 [](CoquilleWindows&, MoteurEssai&) -> Resultat<void> { return Echec{"le plateau est impossible"}; },
-                 "le plateau est impossible"},
-        CasEchec{"moteur_refuse_la_fenetre",
-                 [](CoquilleWindows& coquille, MoteurEssai& moteur) -> Resultat<void> {
-                   moteur.refus = "WebView2 n'est pas installé";
-                   coquille.creer_fenetre({.etiquette = "principale"});
-                   return {};
-                 },
-                 "WebView2 n'est pas installé"}),
-    ostrel::essais::NomDuCas{});
+INSTANTIATE_TEST_SUITE_P(CoquilleWindows, EchecDemarrage,
+                         ::testing::Values(CasEchec{"preparer_echoue",
+                                                    [](CoquilleWindows&, MoteurEssai&) -> Resultat<void> {
+                                                      return Echec{"le plateau est impossible"};
+                                                    },
+                                                    "le plateau est impossible"},
+                                           CasEchec{
+                                               "moteur_refuse_la_fenetre",
+                                               [](CoquilleWindows& coquille, MoteurEssai& moteur) -> Resultat<void> {
+                                                 moteur.refus = "WebView2 n'est pas installé";
+                                                 coquille.creer_fenetre({.etiquette = "principale"});
+                                                 return {};
+                                               },
+                                               "WebView2 n'est pas installé"}),
+                         ostrel::essais::NomDuCas{});
 
 TEST_F(CoquilleWindowsEssai, LaFenetreVientDuMoteurAvecLesRessourcesEtLesGestionnaires) {
   coquille.ajouter_ressource("/index.html", {"text/html", "<p>Démarrage…</p>"});

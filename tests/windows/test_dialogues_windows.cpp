@@ -1,16 +1,16 @@
 // Message boxes answered by a test thread that finds the box by its title and presses a button,
 // as a user would.
-#include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <future>
 #include <thread>
 
+#include <gtest/gtest.h>
+
+#include "outils/noms_cas.h"
 #include "outils_essais.h"
 #include "plateforme/windows/dialogues_windows.h"
 #include "plateforme/windows/texte_windows.h"
-#include "outils/noms_cas.h"
 
 namespace ostrel::essais_windows {
 namespace {
@@ -121,7 +121,7 @@ TEST_P(Demander, SeulLeBoutonDAcceptationAccepte) {
 INSTANTIATE_TEST_SUITE_P(Cas, Demander,
                          ::testing::Values(CasDemande{"Installer et relancer", true}, CasDemande{"Plus tard", false},
                                            CasDemande{"", false}),
-    ostrel::essais::nommer_par(&CasDemande::bouton));
+                         ostrel::essais::nommer_par(&CasDemande::bouton));
 
 TEST(DialoguesWindows, DeuxBoitesOuvertesEnsembleRepondentChacuneASonAppelant) {
   // Each box blocks only its caller: a second one opens while the first waits.

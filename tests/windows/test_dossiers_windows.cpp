@@ -1,19 +1,18 @@
 // Known folders, the environment rules and the overrides as Windows defines them.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-
 #include <windows.h>
-
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
 #include "application/chemins.h"
+#include "outils/noms_cas.h"
 #include "outils_essais.h"
 #include "plateforme/windows/dossiers_windows.h"
-#include "plateforme/windows/texte_windows.h"
 #include "plateforme/windows/possession_windows.h"
-#include "outils/noms_cas.h"
+#include "plateforme/windows/texte_windows.h"
 
 namespace ostrel::essais_windows {
 namespace {
@@ -53,8 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasPrefixe{LR"(C:\Programmes\Ostrel)", LR"(C:\Programmes\Ostrel)"},
                       CasPrefixe{LR"(\\serveur\partage)", LR"(\\serveur\partage)"},
                       // Only the prefix counts, nothing else of what follows.
-                      CasPrefixe{LR"(\\?\)", L""},
-                      CasPrefixe{LR"(\\.\C:\Ostrel)", LR"(\\.\C:\Ostrel)"},
+                      CasPrefixe{LR"(\\?\)", L""}, CasPrefixe{LR"(\\.\C:\Ostrel)", LR"(\\.\C:\Ostrel)"},
                       // Not valid Unicode (a lone surrogate): kept as it is.
                       CasPrefixe{std::wstring(LR"(\\?\C:\a)") + L'\xD800', std::wstring(LR"(\\?\C:\a)") + L'\xD800'}),
     ostrel::essais::nommer_par(&CasPrefixe::dossier));
@@ -101,14 +99,14 @@ TEST_P(DonneesSansSurcharge, SuiventLocalAppDataPuisLeProfil) {
   EXPECT_EQ(resoudre_valeurs(DossiersWindows()).donnees.native(), GetParam().attendu);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cas, DonneesSansSurcharge,
-    ::testing::Values(CasDonnees{LR"(D:\Local)", LR"(C:\Users\elise)", LR"(D:\Local\Zorvane)"},
-                      CasDonnees{std::nullopt, LR"(C:\Users\elise)", LR"(C:\Users\elise\AppData\Local\Zorvane)"},
-                      CasDonnees{std::nullopt, std::nullopt, LR"(AppData\Local\Zorvane)"},
-                      // Set, even to the empty text, it is used.
-                      CasDonnees{L"", LR"(C:\Users\elise)", L"Zorvane"}),
-    ostrel::essais::nommer_par(&CasDonnees::locales));
+INSTANTIATE_TEST_SUITE_P(Cas, DonneesSansSurcharge,
+                         ::testing::Values(CasDonnees{LR"(D:\Local)", LR"(C:\Users\elise)", LR"(D:\Local\Zorvane)"},
+                                           CasDonnees{std::nullopt, LR"(C:\Users\elise)",
+                                                      LR"(C:\Users\elise\AppData\Local\Zorvane)"},
+                                           CasDonnees{std::nullopt, std::nullopt, LR"(AppData\Local\Zorvane)"},
+                                           // Set, even to the empty text, it is used.
+                                           CasDonnees{L"", LR"(C:\Users\elise)", L"Zorvane"}),
+                         ostrel::essais::nommer_par(&CasDonnees::locales));
 
 TEST(DossiersWindows, LesSurchargesSontPrisesTellesQuellesEtSansEgardALaCasse) {
   // Windows compares the names of variables without regard to letter case.

@@ -1,16 +1,15 @@
 // The shell's small files on Windows, and the command-line quoting its launches rely on.
-#include <gtest/gtest.h>
-
 #include <windows.h>
-
 #include <shellapi.h>
 
+#include <gtest/gtest.h>
+
 #include "commun/fichiers.h"
+#include "outils/noms_cas.h"
 #include "outils_essais.h"
 #include "plateforme/windows/ligne_commande_windows.h"
 #include "plateforme/windows/possession_windows.h"
 #include "plateforme/windows/texte_windows.h"
-#include "outils/noms_cas.h"
 
 namespace ostrel::essais_windows {
 namespace {
@@ -57,8 +56,8 @@ class CitationArgument : public ::testing::TestWithParam<std::wstring> {};
 
 // What the child's runtime reads back is the argument given, whatever it holds.
 TEST_P(CitationArgument, RevientIntactDeCommandLineToArgvW) {
-  const std::wstring ligne = L"\"C:\\Programmes\\Ostrel\\python\\python.exe\" " +
-                             plateforme_windows::citer_argument(GetParam()) + L" fin";
+  const std::wstring ligne =
+      L"\"C:\\Programmes\\Ostrel\\python\\python.exe\" " + plateforme_windows::citer_argument(GetParam()) + L" fin";
   int nombre = 0;
   wchar_t** arguments = CommandLineToArgvW(ligne.c_str(), &nombre);
   const plateforme_windows::MemoireLocale liberes(arguments);
@@ -69,10 +68,9 @@ TEST_P(CitationArgument, RevientIntactDeCommandLineToArgvW) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, CitationArgument,
-                         ::testing::Values(L"--port", L"", L"deux mots", L"C:\\dossier avec espace\\",
-                                           L"a\"b", L"a\\\"b", L"\\\\serveur\\partage", L"fin\\", L"été\t€",
-                                           L"\"", L"\\\\\""),
-    ostrel::essais::NomDuCas{});
+                         ::testing::Values(L"--port", L"", L"deux mots", L"C:\\dossier avec espace\\", L"a\"b",
+                                           L"a\\\"b", L"\\\\serveur\\partage", L"fin\\", L"été\t€", L"\"", L"\\\\\""),
+                         ostrel::essais::NomDuCas{});
 
 TEST(LigneCommande, LeProgrammeEntreGuillemetsPuisLesArguments) {
   EXPECT_EQ(plateforme_windows::ligne_commande(L"C:\\Program Files\\Ostrel\\ostrel.exe", {"--cache"}),

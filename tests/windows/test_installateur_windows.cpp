@@ -1,13 +1,13 @@
 // The installer hand-over: the package written to a private temporary folder and started through
 // the shell's "open" verb, here a test program standing for the NSIS installer.
-#include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
+
+#include <gtest/gtest.h>
 
 #include "commun/fichiers.h"
 #include "outils_essais.h"

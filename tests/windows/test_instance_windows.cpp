@@ -1,11 +1,11 @@
 // The single instance: a later launch (tests/windows/aide_essais.cpp) hands its arguments to this
 // process, the running instance, then exits; the exit request without status from the system.
-#include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <atomic>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "outils_essais.h"
 #include "plateforme/windows/demande_arret_windows.h"

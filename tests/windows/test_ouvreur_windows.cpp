@@ -1,7 +1,7 @@
 // The opener: the shell's "open" verb and Explorer showing a file, for real (Wine's shell under Xvfb).
-#include <gtest/gtest.h>
-
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include "commun/fichiers.h"
 #include "outils_essais.h"
@@ -20,8 +20,7 @@ TEST(OuvreurWindows, LeVerbeOpenDuShellLanceLeGestionnaireDuSchema) {
   DossierEssai dossier;
   const auto rapport = dossier.chemin() / L"adresse.txt";
   const std::wstring cle = LR"(Software\Classes\ostrel-essai-ouvreur)";
-  const std::wstring commande =
-      L"\"" + programme_aide().native() + L"\" temoin \"" + rapport.native() + L"\" \"%1\"";
+  const std::wstring commande = L"\"" + programme_aide().native() + L"\" temoin \"" + rapport.native() + L"\" \"%1\"";
   ASSERT_TRUE(ecrire_texte({cle, L""}, L"URL:essai"));
   ASSERT_TRUE(ecrire_texte({cle, L"URL Protocol"}, L""));
   ASSERT_TRUE(ecrire_texte({cle + LR"(\shell\open\command)", L""}, commande));

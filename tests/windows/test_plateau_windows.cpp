@@ -1,13 +1,12 @@
 // The tray against the real Shell_NotifyIconW and popup menus (Wine's, under Xvfb): the menu built,
 // changed from another thread, read back, and driven through the messages the tray window handles;
 // the icon's size and its removal.
-#include <gtest/gtest.h>
-
 #include <windows.h>
-
 #include <shellapi.h>
 
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "outils_essais.h"
 #include "plateau/plateau.h"
@@ -37,8 +36,8 @@ std::vector<Ligne> lire(HMENU menu) {
     info.dwTypeData = texte;
     info.cch = 255;
     GetMenuItemInfoW(menu, i, TRUE, &info);
-    lignes.push_back({texte, (info.fState & MFS_GRAYED) != 0, (info.fState & MFS_CHECKED) != 0,
-                      (info.fType & MFT_SEPARATOR) != 0});
+    lignes.push_back(
+        {texte, (info.fState & MFS_GRAYED) != 0, (info.fState & MFS_CHECKED) != 0, (info.fType & MFT_SEPARATOR) != 0});
   }
   return lignes;
 }
@@ -84,12 +83,12 @@ TEST_F(PlateauWindows, LeMenuDeDepart) {
   std::vector<std::wstring> libelles;
   for (const auto& ligne : lignes) libelles.push_back(ligne.separateur ? L"---" : ligne.libelle);
   // The empty status lines are left out; "&" would be read as a shortcut mark, none here.
-  EXPECT_EQ(libelles, (std::vector<std::wstring>{
-                          L"Lecture de l'état…", L"IA : …", L"Machine virtuelle : …", L"---",
-                          L"Ouvrir le tableau de bord", L"Navigateur de la machine virtuelle", L"Lancer un passage",
-                          L"Se connecter à Claude…", L"---", L"Démarrer la machine virtuelle", L"---",
-                          L"Ouvrir à la connexion", L"Vérifier les mises à jour chaque jour",
-                          L"Rechercher les mises à jour…", L"---", L"Quitter Ostrel"}));
+  EXPECT_EQ(libelles,
+            (std::vector<std::wstring>{
+                L"Lecture de l'état…", L"IA : …", L"Machine virtuelle : …", L"---", L"Ouvrir le tableau de bord",
+                L"Navigateur de la machine virtuelle", L"Lancer un passage", L"Se connecter à Claude…", L"---",
+                L"Démarrer la machine virtuelle", L"---", L"Ouvrir à la connexion",
+                L"Vérifier les mises à jour chaque jour", L"Rechercher les mises à jour…", L"---", L"Quitter Ostrel"}));
   EXPECT_TRUE(lignes[0].grisee);
   EXPECT_TRUE(lignes[2].grisee);
   EXPECT_FALSE(lignes[4].grisee);

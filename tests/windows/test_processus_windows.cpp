@@ -1,12 +1,12 @@
 // The process facility against the real CreateProcessW, with tests/windows/aide_essais.cpp as the
 // child (under Wine a Windows program cannot hand pipes to a Linux one).
-#include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <set>
+
+#include <gtest/gtest.h>
 
 #include "outils_essais.h"
 #include "plateforme/windows/possession_windows.h"

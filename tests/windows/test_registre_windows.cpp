@@ -1,8 +1,8 @@
 // The per-user entries in the real registry (Wine's, in the test run's own prefix): the URL scheme
 // and the login autostart, written, read back and removed.
-#include <gtest/gtest.h>
-
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include "outils_essais.h"
 #include "plateforme/windows/dossiers_windows.h"

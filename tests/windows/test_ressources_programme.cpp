@@ -1,13 +1,13 @@
 // ostrel.exe's resources, read back from the built file as Explorer and the loader read them: the
 // icon group, the version, the manifest, the built-in page.
-#include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "commun/configuration.h"
 #include "plateforme/windows/possession_windows.h"
@@ -68,8 +68,8 @@ TEST_F(RessourcesProgramme, LeGroupeDIcones32512TientSixImagesDeTailleCroissante
     auto image = ressource(RT_ICON, MAKEINTRESOURCEW(entrees[i].id));
     ASSERT_EQ(image.size(), entrees[i].octets);
     const Icone icone(CreateIconFromResourceEx(reinterpret_cast<PBYTE>(const_cast<char*>(image.data())),
-                                               static_cast<DWORD>(image.size()), TRUE, 0x00030000, largeur,
-                                               largeur, LR_DEFAULTCOLOR));
+                                               static_cast<DWORD>(image.size()), TRUE, 0x00030000, largeur, largeur,
+                                               LR_DEFAULTCOLOR));
     EXPECT_TRUE(icone) << largeur;
   }
   EXPECT_EQ(precedente, 256);
@@ -111,7 +111,7 @@ TEST(VersionProgramme, PorteLaVersionDuProjetEtLeNomDuProduit) {
   EXPECT_EQ(fixe->dwFileOS, static_cast<DWORD>(VOS_NT_WINDOWS32));
   EXPECT_EQ(fixe->dwFileType, static_cast<DWORD>(VFT_APP));
   const std::pair<const wchar_t*, std::string> textes[] = {
-      {L"FileVersion", version}, {L"ProductVersion", version}, {L"CompanyName", "Ostrel"},
+      {L"FileVersion", version},      {L"ProductVersion", version}, {L"CompanyName", "Ostrel"},
       {L"FileDescription", "Ostrel"}, {L"ProductName", "Ostrel"},
   };
   for (const auto& [nom, attendu] : textes) EXPECT_EQ(texte_version(donnees, nom), attendu) << nom;

@@ -1,10 +1,10 @@
 // ggml's CPU variants as DLLs beside the program (plateforme/windows/variantes_ggml_windows.cpp),
 // scored through the real Windows loader.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "doublures/dossier_temporaire.h"
 #include "plateforme/variantes_ggml.h"
@@ -17,7 +17,8 @@ using ostrel::plateforme::SUFFIXE_VARIANTE_GGML;
 namespace {
 
 fs::path variante(std::string_view nom) {
-  return fs::path(OSTREL_VARIANTES_GGML) / (std::string(PREFIXE_VARIANTE_GGML) + std::string(nom) + std::string(SUFFIXE_VARIANTE_GGML));
+  return fs::path(OSTREL_VARIANTES_GGML) /
+         (std::string(PREFIXE_VARIANTE_GGML) + std::string(nom) + std::string(SUFFIXE_VARIANTE_GGML));
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 #include "plateforme/coquille.h"
 #include "plateforme/dialogues.h"
 #include "plateforme/dossiers.h"
+#include "plateforme/icone_plateau.h"
 #include "plateforme/installateur.h"
 #include "plateforme/micro.h"
 #include "plateforme/ouverture_connexion.h"
 #include "plateforme/ouvreur.h"
-#include "plateforme/icone_plateau.h"
 #include "plateforme/processus.h"
 
 namespace ostrel {

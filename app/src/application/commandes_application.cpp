@@ -1,9 +1,9 @@
 #include "application/commandes_application.h"
 
+#include "commun/configuration.h"
 #include "dictee/controleur.h"
 #include "dictee/variantes_ggml.h"
 #include "superviseur/cycle.h"
-#include "commun/configuration.h"
 
 namespace ostrel {
 namespace {

@@ -12,8 +12,7 @@ plateforme::ReponseAppel echec(std::string texte) { return {false, std::move(tex
 // `origine` is the calling page's origin (or its address): any path matches.
 bool correspond(const MotifDistant& motif, std::string_view origine) {
   const auto url = analyser_url(origine);
-  return url && url->schema == motif.schema && url->hote == motif.hote &&
-         url->port_effectif() == motif.port;
+  return url && url->schema == motif.schema && url->hote == motif.hote && url->port_effectif() == motif.port;
 }
 
 bool autorise(const Autorisation& autorisation, const plateforme::AppelPage& appel) {
@@ -43,9 +42,8 @@ plateforme::ReponseAppel traiter_appel(Application& app, const CommandesPage& co
                    [&](const Autorisation& a) { return autorise(a, appel); }))
     return echec("Command " + nom + " not allowed by ACL");
 
-  auto arguments = appel.arguments_json.empty()
-                       ? nlohmann::json::object()
-                       : nlohmann::json::parse(appel.arguments_json, nullptr, false);
+  auto arguments = appel.arguments_json.empty() ? nlohmann::json::object()
+                                                : nlohmann::json::parse(appel.arguments_json, nullptr, false);
   if (arguments.is_discarded()) return echec("invalid args for command " + nom);
   for (const auto& cle : commande->cles_requises)
     if (!arguments.is_object() || !arguments.contains(cle))

@@ -35,8 +35,7 @@ struct Autorisation {
 };
 
 // Receives the call's argument object; its answer goes back to the page.
-using GestionnaireCommande =
-    std::function<plateforme::ReponseAppel(Application& app, const nlohmann::json& arguments)>;
+using GestionnaireCommande = std::function<plateforme::ReponseAppel(Application& app, const nlohmann::json& arguments)>;
 
 struct CommandePage {
   std::vector<Autorisation> autorisations;

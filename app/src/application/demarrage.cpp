@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "application/chemins.h"
-#include "commun/configuration.h"
 #include "application/requetes_application.h"
+#include "commun/configuration.h"
 #include "dictee/controleur.h"
 #include "majs/preferences.h"
 #include "majs/verification.h"
@@ -67,8 +67,8 @@ plateforme::ReglagesFenetre reglages_principale(Application& app, std::uint16_t 
   reglages.visible = !cache;
   reglages.script_initialisation = script_pont(port);
   reglages.adresse_initiale = app.coquille.adresse_ressource(configuration::PAGE_ECRAN);
-  reglages.autoriser_navigation = [&app, port, origine = app.coquille.origine_ressources()](
-                                      const std::string& adresse) {
+  reglages.autoriser_navigation = [&app, port,
+                                   origine = app.coquille.origine_ressources()](const std::string& adresse) {
     return autoriser_navigation(adresse, port, origine, app.ouvreur);
   };
   reglages.port_tableau = port;

@@ -7,8 +7,7 @@
 
 namespace ostrel {
 
-std::string message_ecran(std::string_view ecran, std::string_view texte,
-                          std::optional<std::string_view> note) {
+std::string message_ecran(std::string_view ecran, std::string_view texte, std::optional<std::string_view> note) {
   // nlohmann's objects keep their members sorted: "ecran", "note", "texte".
   nlohmann::json message = {
       {"ecran", ecran},
@@ -24,8 +23,8 @@ std::string encoder_formulaire(std::string_view texte) {
   resultat.reserve(texte.size() * 3);
   for (char signe : texte) {
     const auto c = static_cast<unsigned char>(signe);
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' ||
-        c == '-' || c == '.' || c == '_') {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' || c == '-' ||
+        c == '.' || c == '_') {
       resultat += signe;
     } else if (c == ' ') {
       resultat += '+';

@@ -10,8 +10,7 @@ namespace ostrel {
 
 // The shell page's message {"ecran","note","texte"} as compact JSON; "note" is null when
 // absent. Invalid UTF-8 becomes U+FFFD instead of failing.
-std::string message_ecran(std::string_view ecran, std::string_view texte,
-                          std::optional<std::string_view> note);
+std::string message_ecran(std::string_view ecran, std::string_view texte, std::optional<std::string_view> note);
 
 // The application/x-www-form-urlencoded serializer of the URL standard for one value.
 std::string encoder_formulaire(std::string_view texte);

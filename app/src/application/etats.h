@@ -4,8 +4,8 @@
 
 #include "majs/terminer.h"
 #include "plateau/plateau.h"
-#include "superviseur/superviseur.h"
 #include "superviseur/moyens.h"
+#include "superviseur/superviseur.h"
 
 namespace ostrel {
 

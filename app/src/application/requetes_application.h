@@ -13,7 +13,7 @@ namespace ostrel {
 class RequetesApplication final : public RequetesSuperviseur {
  public:
   RequetesApplication(Application& app, std::shared_ptr<Superviseur> superviseur, std::shared_ptr<Plateau> plateau,
-                     std::shared_ptr<MajEnAttente> maj_en_attente);
+                      std::shared_ptr<MajEnAttente> maj_en_attente);
 
   void montrer(const std::string& ecran, const std::string& texte, const std::optional<std::string>& note) override;
   void naviguer(const std::string& adresse) override;

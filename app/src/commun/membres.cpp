@@ -14,7 +14,8 @@ constexpr std::uint8_t SOUS_TYPE_GRAND_ENTIER = 1;
 
 bool est_entier_ecrit(std::string_view litteral) {
   if (litteral.starts_with('-')) litteral.remove_prefix(1);
-  return !litteral.empty() && std::all_of(litteral.begin(), litteral.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !litteral.empty() &&
+         std::all_of(litteral.begin(), litteral.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The reader's own tree builder, but for the integers it can only hold as floats.

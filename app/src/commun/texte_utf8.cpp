@@ -26,8 +26,7 @@ Sequence sequence(unsigned char tete) {
 
 bool est_espace(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 // The code point of the valid sequence that starts `texte`.
@@ -54,7 +53,9 @@ std::size_t sequence_valide(std::string_view octets, std::size_t i) {
   return static_cast<std::size_t>(s.longueur);
 }
 
-std::size_t longueur_point(unsigned char tete) { return tete < 0x80 ? 1 : static_cast<std::size_t>(sequence(tete).longueur); }
+std::size_t longueur_point(unsigned char tete) {
+  return tete < 0x80 ? 1 : static_cast<std::size_t>(sequence(tete).longueur);
+}
 
 }  // namespace
 

@@ -73,8 +73,8 @@ Resultat<CaptureMicro, EchecMicro> ouvrir_micro(plateforme::Micro& micro, std::s
 
   auto construit = peripherique->construire(config, rappels(std::move(tampon), config.canaux));
   if (!construit) {
-    return echec("l'accès au micro est refusé ou impossible (" + construit.texte() + ") : " +
-                 std::string(REGLAGES_CONFIDENTIALITE));
+    return echec("l'accès au micro est refusé ou impossible (" + construit.texte() +
+                 ") : " + std::string(REGLAGES_CONFIDENTIALITE));
   }
   auto flux = std::move(construit).valeur();
   if (const auto demarre = flux->demarrer(); !demarre) {

@@ -5,11 +5,11 @@
 #include <thread>
 #include <vector>
 
-#include "dictee/echantillons.h"
+#include "commun/configuration.h"
 #include "dictee/capture.h"
+#include "dictee/echantillons.h"
 #include "dictee/obtention_modele.h"
 #include "dictee/transcription.h"
-#include "commun/configuration.h"
 
 namespace ostrel {
 
@@ -64,7 +64,8 @@ void recevoir_dictee(const ServicesDictee& services, Superviseur& superviseur, c
     if (!interrompre_dictee()) envoyer_dictee(services.coquille, evenement("fin"));
   } else if (nom == "reglages") {
     const auto page = message.find("page");
-    if (page != message.end() && page->is_string()) ouvrir_reglages(services.micro, page->get_ref<const std::string&>());
+    if (page != message.end() && page->is_string())
+      ouvrir_reglages(services.micro, page->get_ref<const std::string&>());
   }
 }
 
@@ -94,7 +95,8 @@ void dicter(const ServicesDictee& services, const std::filesystem::path& donnees
   const auto debut = Horloge::now();
   auto prochain_partiel = debut + DELAI_PARTIEL;
   std::string dernier_partiel;
-  while (!ARRET_DICTEE.load() && std::chrono::duration_cast<std::chrono::seconds>(Horloge::now() - debut) < DUREE_MAXIMALE) {
+  while (!ARRET_DICTEE.load() &&
+         std::chrono::duration_cast<std::chrono::seconds>(Horloge::now() - debut) < DUREE_MAXIMALE) {
     std::this_thread::sleep_for(ATTENTE_ENREGISTREMENT);
     if (Horloge::now() < prochain_partiel) continue;
     const std::vector<float> audio = enregistrement(*tampon, capture.taux);

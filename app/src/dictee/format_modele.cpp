@@ -1,13 +1,13 @@
 #include "dictee/format_modele.h"
 
+#include <ggml.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
-
-#include <ggml.h>
 
 namespace ostrel {
 
@@ -27,8 +27,7 @@ std::uint64_t SourceMemoire::sauter(std::uint64_t taille) {
   return n;
 }
 
-SourceFichier::SourceFichier(const std::filesystem::path& chemin)
-    : flux_(chemin, std::ios::binary) {
+SourceFichier::SourceFichier(const std::filesystem::path& chemin) : flux_(chemin, std::ios::binary) {
   std::error_code erreur;
   const auto taille = std::filesystem::file_size(chemin, erreur);
   if (flux_ && !erreur) reste_ = taille;
@@ -63,9 +62,7 @@ std::optional<T> lire_entier(SourceOctets& source) {
   return std::bit_cast<T>(octets);
 }
 
-bool sauter_exactement(SourceOctets& source, std::uint64_t taille) {
-  return source.sauter(taille) == taille;
-}
+bool sauter_exactement(SourceOctets& source, std::uint64_t taille) { return source.sauter(taille) == taille; }
 
 // The weight types whisper.cpp's converter and quantiser write, less all-F32: its convolution
 // weights would then be F32, which ggml's im2col aborts on during the first encoding.
@@ -81,16 +78,14 @@ bool type_poids_pris_en_charge(int ftype) {
     case GGML_FTYPE_MOSTLY_Q3_K:
     case GGML_FTYPE_MOSTLY_Q4_K:
     case GGML_FTYPE_MOSTLY_Q5_K:
-    case GGML_FTYPE_MOSTLY_Q6_K:
-      return true;
-    default:
-      return false;
+    case GGML_FTYPE_MOSTLY_Q6_K: return true;
+    default: return false;
   }
 }
 
 bool tous_positifs(const Hyperparametres& h) {
-  for (std::int32_t v : {h.n_vocab, h.n_audio_ctx, h.n_audio_state, h.n_audio_head, h.n_audio_layer,
-                         h.n_text_ctx, h.n_text_state, h.n_text_head, h.n_text_layer, h.n_mels}) {
+  for (std::int32_t v : {h.n_vocab, h.n_audio_ctx, h.n_audio_state, h.n_audio_head, h.n_audio_layer, h.n_text_ctx,
+                         h.n_text_state, h.n_text_head, h.n_text_layer, h.n_mels}) {
     if (v <= 0) return false;
   }
   return true;
@@ -138,8 +133,8 @@ std::string couche(const char* modele, int i) {
 bool hyperparametres_acceptables(const Hyperparametres& h) {
   return h.ftype >= 0 && type_poids_pris_en_charge(h.ftype % GGML_QNT_VERSION_FACTOR) && tous_positifs(h) &&
          h.n_audio_state == h.n_text_state && h.n_audio_state % h.n_audio_head == 0 &&
-         h.n_text_state % h.n_text_head == 0 && h.n_vocab >= N_VOCAB_MINIMUM &&
-         h.n_audio_layer <= COUCHES_MAXIMUM && h.n_text_layer <= COUCHES_MAXIMUM;
+         h.n_text_state % h.n_text_head == 0 && h.n_vocab >= N_VOCAB_MINIMUM && h.n_audio_layer <= COUCHES_MAXIMUM &&
+         h.n_text_layer <= COUCHES_MAXIMUM;
 }
 
 }  // namespace
@@ -212,9 +207,8 @@ bool modele_bien_forme(SourceOctets& source) {
   if (lire_entier<std::uint32_t>(source) != MAGIE_GGML) return false;
 
   Hyperparametres h;
-  for (std::int32_t* champ : {&h.n_vocab, &h.n_audio_ctx, &h.n_audio_state, &h.n_audio_head,
-                              &h.n_audio_layer, &h.n_text_ctx, &h.n_text_state, &h.n_text_head,
-                              &h.n_text_layer, &h.n_mels, &h.ftype}) {
+  for (std::int32_t* champ : {&h.n_vocab, &h.n_audio_ctx, &h.n_audio_state, &h.n_audio_head, &h.n_audio_layer,
+                              &h.n_text_ctx, &h.n_text_state, &h.n_text_head, &h.n_text_layer, &h.n_mels, &h.ftype}) {
     const auto valeur = lire_entier<std::int32_t>(source);
     if (!valeur) return false;
     *champ = *valeur;

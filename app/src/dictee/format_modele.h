@@ -78,10 +78,10 @@ inline constexpr std::int32_t COUCHES_MAXIMUM = 256;
 // each one exactly once, with this name, shape and ggml type.
 struct TenseurAttendu {
   std::string nom;
-  int type = 0;                          // ggml_type
-  int n_dims = 0;                        // as whisper.cpp's converter writes it
+  int type = 0;    // ggml_type
+  int n_dims = 0;  // as whisper.cpp's converter writes it
   std::array<std::int64_t, 4> ne{1, 1, 1, 1};
-  std::uint64_t octets = 0;              // size of its data in the file
+  std::uint64_t octets = 0;  // size of its data in the file
 };
 
 // Every tensor of the model, in whisper.cpp's own order; empty when the hyperparameters are

@@ -1,7 +1,7 @@
 #include "dictee/modele.h"
 
-#include "dictee/format_modele.h"
 #include "commun/texte_utf8.h"
+#include "dictee/format_modele.h"
 #include "dictee/variantes_ggml.h"
 
 namespace ostrel {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <whisper.h>
+
 #include <filesystem>
 #include <memory>
 #include <string_view>
-
-#include <whisper.h>
 
 #include "commun/resultat.h"
 #include "commun/verrouille.h"

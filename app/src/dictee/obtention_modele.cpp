@@ -42,8 +42,8 @@ Resultat<void> telecharger(plateforme::ClientHttp& http, const CheminsModele& ch
   }
   const auto reponse = std::move(envoi).valeur();
   if (reponse->statut() >= 400) {
-    return Echec{"téléchargement du modèle de dictée impossible (HTTP status " +
-                 std::to_string(reponse->statut()) + ")"};
+    return Echec{"téléchargement du modèle de dictée impossible (HTTP status " + std::to_string(reponse->statut()) +
+                 ")"};
   }
 
   std::FILE* fichier = ouvrir_fichier(chemins.temporaire, "wb");

@@ -19,7 +19,6 @@ int fils_transcription(unsigned processeurs);
 // The text of 16 kHz mono samples in the given language (whisper.cpp's greedy strategy), trimmed
 // of white space; nothing when whisper.cpp fails. A code holding a NUL character cannot reach
 // whisper.cpp as a language and is such a failure: the dictation then ends with no text.
-std::optional<std::string> transcrire(const Modele& modele, std::span<const float> echantillons,
-                                      std::string_view code);
+std::optional<std::string> transcrire(const Modele& modele, std::span<const float> echantillons, std::string_view code);
 
 }  // namespace ostrel

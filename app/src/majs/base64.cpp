@@ -15,8 +15,8 @@ std::string en_base64(std::string_view octets) {
 std::optional<std::string> depuis_base64(std::string_view texte) {
   std::string octets(texte.size() / 4 * 3 + 3, '\0');
   std::size_t longueur = 0;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(octets.data()), octets.size(), texte.data(),
-                        texte.size(), nullptr, &longueur, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(octets.data()), octets.size(), texte.data(), texte.size(),
+                        nullptr, &longueur, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
     return std::nullopt;
   octets.resize(longueur);
   return octets;

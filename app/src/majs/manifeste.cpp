@@ -19,9 +19,7 @@ struct Paquet {
   std::string signature;
 };
 
-Echec invalide(std::string_view detail) {
-  return {std::string(MANIFESTE_INVALIDE) + ": " + std::string(detail)};
-}
+Echec invalide(std::string_view detail) { return {std::string(MANIFESTE_INVALIDE) + ": " + std::string(detail)}; }
 
 const std::string* chaine(const json& objet, const char* cle) {
   const auto valeur = objet.find(cle);
@@ -83,8 +81,8 @@ ResultatManifeste lire_manifeste(std::string_view corps, std::string_view versio
     return Echec{std::string(plateforme::ADRESSE_NON_SECURISEE) + choisi.adresse};
   return plateforme::DescriptionMiseAJour{
       *version, std::string(version_actuelle),
-      sans_notes ? std::nullopt : std::optional<std::string>(notes->get<std::string>()),
-      std::move(choisi.adresse), std::move(choisi.signature)};
+      sans_notes ? std::nullopt : std::optional<std::string>(notes->get<std::string>()), std::move(choisi.adresse),
+      std::move(choisi.signature)};
 }
 
 }  // namespace ostrel

@@ -1,8 +1,9 @@
 #include "majs/preferences.h"
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <system_error>
+
+#include <nlohmann/json.hpp>
 
 #include "commun/configuration.h"
 #include "commun/fichiers.h"

@@ -51,17 +51,15 @@ ResultatManifeste chercher(plateforme::ClientHttp& http, const plateforme::Insta
   });
   if (!corps) return corps.echec();
   const auto& octets = corps.valeur();
-  return lire_manifeste(std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size()),
-                        version_actuelle, installateur.cles_plateforme());
+  return lire_manifeste(std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size()), version_actuelle,
+                        installateur.cles_plateforme());
 }
 
 Resultat<Octets> telecharger_paquet(plateforme::ClientHttp& http, const VerificationSignature& verifier,
                                     const plateforme::DescriptionMiseAJour& description) {
-  auto corps = obtenir(http,
-                       {.adresse = description.adresse_paquet, .entetes = {{"Accept", "application/octet-stream"}}},
-                       [](long statut) {
-                         return Echec{"Download request failed with status: " + std::to_string(statut)};
-                       });
+  auto corps =
+      obtenir(http, {.adresse = description.adresse_paquet, .entetes = {{"Accept", "application/octet-stream"}}},
+              [](long statut) { return Echec{"Download request failed with status: " + std::to_string(statut)}; });
   if (!corps) return corps;
   if (auto verifie = verifier(corps.valeur(), description.signature); !verifie) return verifie.echec();
   return corps;

@@ -11,8 +11,7 @@ void terminer(Superviseur& superviseur, MajEnAttente& maj_en_attente, const Veri
     if (!maj) return;
     // The package's installer takes over from here: nothing is restarted. Failures are
     // dropped: the application ends all the same.
-    if (verifier(maj->paquet, maj->description.signature))
-      (void)installateur.installer(maj->paquet, maj->description);
+    if (verifier(maj->paquet, maj->description.signature)) (void)installateur.installer(maj->paquet, maj->description);
   });
   quitter(0);
 }

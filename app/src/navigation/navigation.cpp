@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commun/configuration.h"
 #include "navigation/decision.h"
 #include "navigation/url.h"
-#include "commun/configuration.h"
 
 namespace ostrel {
 
@@ -13,9 +13,7 @@ bool est_tableau(std::string_view adresse) {
   return url && est_web(*url) && url->hote == "localhost";
 }
 
-std::string adresse_tableau(std::uint16_t port) {
-  return "http://localhost:" + std::to_string(port) + "/";
-}
+std::string adresse_tableau(std::uint16_t port) { return "http://localhost:" + std::to_string(port) + "/"; }
 
 void naviguer(plateforme::Coquille& coquille, const std::string& adresse) {
   auto* fenetre = coquille.fenetre(configuration::ETIQUETTE_PRINCIPALE);
@@ -23,8 +21,7 @@ void naviguer(plateforme::Coquille& coquille, const std::string& adresse) {
   fenetre->charger(adresse);
 }
 
-bool autoriser_navigation(std::string_view adresse, std::uint16_t port,
-                          const plateforme::OrigineRessources& ressources,
+bool autoriser_navigation(std::string_view adresse, std::uint16_t port, const plateforme::OrigineRessources& ressources,
                           plateforme::Ouvreur& ouvreur) {
   const auto decision = decider_navigation(adresse, port, ressources);
   if (decision == DecisionNavigation::confier) ouvreur.ouvrir_adresse(std::string(adresse));
@@ -39,9 +36,13 @@ std::string script_pont(std::uint16_t port) {
   const std::string port_js = nlohmann::json(std::to_string(port)).dump();
   const std::string nom_js = nlohmann::json(std::string(configuration::NOM_PONT_INVOCATION)).dump();
   return "(function () {\n"
-         "  if (location.hostname !== \"localhost\" || location.port !== " + port_js + ") return;\n"
+         "  if (location.hostname !== \"localhost\" || location.port !== " +
+         port_js +
+         ") return;\n"
          "  {\n"
-         "    const pont = window[" + nom_js + "];\n"
+         "    const pont = window[" +
+         nom_js +
+         "];\n"
          "    if (pont && typeof pont.invoke === \"function\") {\n"
          "      window.ostrel = { dictee: { postMessage: function (m) {\n"
          "        // Neither the answer nor a failure (a value that cannot be sent) reaches the page.\n"

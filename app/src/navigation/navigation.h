@@ -21,8 +21,7 @@ void naviguer(plateforme::Coquille& coquille, const std::string& adresse);
 
 // Whether the main window may load this address (true) or stays where it is (false).
 // Web and mail addresses that it may not load are handed to the system's default handler.
-bool autoriser_navigation(std::string_view adresse, std::uint16_t port,
-                          const plateforme::OrigineRessources& ressources,
+bool autoriser_navigation(std::string_view adresse, std::uint16_t port, const plateforme::OrigineRessources& ressources,
                           plateforme::Ouvreur& ouvreur);
 
 // A page asked for a new window: web and mail addresses go to the system's default handler,

@@ -36,14 +36,12 @@ bool est_unicode(const std::filesystem::path& chemin) {
 
 }  // namespace
 
-std::filesystem::path choisir_destination(
-    const std::filesystem::path& proposee,
-    const std::optional<std::filesystem::path>& dossier_telechargements,
-    const std::function<bool(const std::filesystem::path&)>& reserver) {
+std::filesystem::path choisir_destination(const std::filesystem::path& proposee,
+                                          const std::optional<std::filesystem::path>& dossier_telechargements,
+                                          const std::function<bool(const std::filesystem::path&)>& reserver) {
   // "." and ".." name folders, not files.
   const auto fichier = proposee.filename();
-  const bool nom_utilisable =
-      !fichier.empty() && fichier != "." && fichier != ".." && est_unicode(fichier);
+  const bool nom_utilisable = !fichier.empty() && fichier != "." && fichier != ".." && est_unicode(fichier);
   // UTF-8 on every system, which paths are made from again below.
   const std::u8string nom = nom_utilisable ? fichier.u8string() : u8"document";
 

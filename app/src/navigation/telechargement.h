@@ -13,10 +13,9 @@ namespace ostrel {
 // Where a download is saved: the proposed file name (else "document") in the Downloads
 // folder (else the proposed folder), numbered "name 1.ext", "name 2.ext"… until `reserver`
 // takes the candidate for this download (false: something is already there).
-std::filesystem::path choisir_destination(
-    const std::filesystem::path& proposee,
-    const std::optional<std::filesystem::path>& dossier_telechargements,
-    const std::function<bool(const std::filesystem::path&)>& reserver);
+std::filesystem::path choisir_destination(const std::filesystem::path& proposee,
+                                          const std::optional<std::filesystem::path>& dossier_telechargements,
+                                          const std::function<bool(const std::filesystem::path&)>& reserver);
 
 // Download handler of the main window: on a request, reserves the destination (an empty file
 // under the chosen name, so that a download starting meanwhile gets the next name) and allows

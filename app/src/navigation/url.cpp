@@ -21,9 +21,8 @@ bool est_schema_special(std::string_view schema) {
 
 bool schema_valide(std::string_view schema) {
   if (schema.empty() || !std::isalpha(static_cast<unsigned char>(schema.front()))) return false;
-  return std::all_of(schema.begin(), schema.end(), [](unsigned char c) {
-    return std::isalnum(c) || c == '+' || c == '-' || c == '.';
-  });
+  return std::all_of(schema.begin(), schema.end(),
+                     [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; });
 }
 
 bool est_controle_ou_espace(unsigned char c) { return c <= 0x20; }
@@ -46,9 +45,8 @@ bool hote_valide(std::string_view hote) {
   if (hote.starts_with('[')) {
     if (hote.size() < 3 || !hote.ends_with(']')) return false;
     const auto interieur = hote.substr(1, hote.size() - 2);
-    return std::all_of(interieur.begin(), interieur.end(), [](unsigned char c) {
-      return std::isxdigit(c) || c == ':' || c == '.';
-    });
+    return std::all_of(interieur.begin(), interieur.end(),
+                       [](unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; });
   }
   constexpr std::string_view interdits = "#%/:<>?@[\\]^|";
   return std::none_of(hote.begin(), hote.end(), [&](unsigned char c) {

@@ -34,19 +34,15 @@ void basculer_ouverture(Plateau& plateau, plateforme::OuvertureConnexion& ouvert
 constexpr std::pair<std::string_view, Action> ACTIONS[] = {
     {id_plateau::OUVRIR, [](Plateau&, Superviseur&, const ActionsPlateau& a) { a.afficher_fenetre(); }},
     {id_plateau::NAVIGATEUR,
-     [](Plateau&, Superviseur& s, const ActionsPlateau& a) {
-       ouvrir_page(s, a, [] { return "navigateur"; });
-     }},
+     [](Plateau&, Superviseur& s, const ActionsPlateau& a) { ouvrir_page(s, a, [] { return "navigateur"; }); }},
     {id_plateau::PASSAGE, [](Plateau&, Superviseur&, const ActionsPlateau& a) { ordre(a, "passage"); }},
     {id_plateau::CONNEXION,
      [](Plateau&, Superviseur& s, const ActionsPlateau& a) {
        // The identifier goes into the address unchanged, without any encoding.
        ouvrir_page(s, a, [&s] { return "?connexion=" + s.ia_id.lire(); });
      }},
-    {id_plateau::VM,
-     [](Plateau& p, Superviseur&, const ActionsPlateau& a) {
-       ordre(a, p.vm_demarree.lire() ? "vm_arreter" : "vm_demarrer");
-     }},
+    {id_plateau::VM, [](Plateau& p, Superviseur&,
+                        const ActionsPlateau& a) { ordre(a, p.vm_demarree.lire() ? "vm_arreter" : "vm_demarrer"); }},
     {id_plateau::OUVERTURE,
      [](Plateau& p, Superviseur&, const ActionsPlateau& a) { basculer_ouverture(p, a.ouverture_connexion); }},
     {id_plateau::MAJS_AUTO,
@@ -69,8 +65,7 @@ void sur_icone(const ActionsPlateau& actions, const plateforme::EvenementIcone& 
     actions.afficher_fenetre();
 }
 
-void sur_menu(Plateau& plateau, Superviseur& superviseur, const ActionsPlateau& actions,
-              std::string_view id) {
+void sur_menu(Plateau& plateau, Superviseur& superviseur, const ActionsPlateau& actions, std::string_view id) {
   for (const auto& [nom, action] : ACTIONS)
     if (nom == id) return action(plateau, superviseur, actions);
 }

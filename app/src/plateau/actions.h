@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "plateforme/ouverture_connexion.h"
 #include "plateforme/icone_plateau.h"
+#include "plateforme/ouverture_connexion.h"
 #include "superviseur/superviseur.h"
 
 namespace ostrel {
@@ -35,7 +35,6 @@ bool ouverture_inscrite(const plateforme::OuvertureConnexion& ouverture);
 void sur_icone(const ActionsPlateau& actions, const plateforme::EvenementIcone& evenement);
 
 // Tray menu handler (UI thread): runs the action of the item `id`; other ids do nothing.
-void sur_menu(Plateau& plateau, Superviseur& superviseur, const ActionsPlateau& actions,
-              std::string_view id);
+void sur_menu(Plateau& plateau, Superviseur& superviseur, const ActionsPlateau& actions, std::string_view id);
 
 }  // namespace ostrel

@@ -51,8 +51,6 @@ void maj_en_cours(Plateau& plateau, Superviseur& superviseur, std::optional<std:
   plateau.vm.activer(!titre && superviseur.mode.lire() == "distant");
 }
 
-void maj_message(Plateau& plateau, std::string_view texte) {
-  plateau.i_message.libelle(std::string(texte));
-}
+void maj_message(Plateau& plateau, std::string_view texte) { plateau.i_message.libelle(std::string(texte)); }
 
 }  // namespace ostrel

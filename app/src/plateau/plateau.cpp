@@ -6,8 +6,7 @@ namespace ostrel {
 
 using plateforme::ElementMenu;
 
-ArticlePlateau::ArticlePlateau(plateforme::IconePlateau& icone, std::string_view id)
-    : icone_(&icone), id_(id) {}
+ArticlePlateau::ArticlePlateau(plateforme::IconePlateau& icone, std::string_view id) : icone_(&icone), id_(id) {}
 
 void ArticlePlateau::libelle(std::string texte) const { icone_->changer_libelle(id_, std::move(texte)); }
 
@@ -64,9 +63,8 @@ std::vector<ElementMenu> menu_plateau(bool ouverture, bool majs_auto) {
   };
 }
 
-std::shared_ptr<Plateau> construire_plateau(plateforme::FabriquePlateau& fabrique,
-                                            Superviseur& superviseur, ActionsPlateau actions,
-                                            bool ouverture, bool majs_auto) {
+std::shared_ptr<Plateau> construire_plateau(plateforme::FabriquePlateau& fabrique, Superviseur& superviseur,
+                                            ActionsPlateau actions, bool ouverture, bool majs_auto) {
   // The menu handler needs the record, which needs the icon: it finds the record through
   // this slot, filled once the icon exists (both on the UI thread).
   auto lien = std::make_shared<std::weak_ptr<Plateau>>();
@@ -76,11 +74,9 @@ std::shared_ptr<Plateau> construire_plateau(plateforme::FabriquePlateau& fabriqu
           [lien, partagees, &superviseur](const std::string& id) {
             if (auto plateau = lien->lock()) sur_menu(*plateau, superviseur, *partagees, id);
           },
-      .sur_icone = [partagees](const plateforme::EvenementIcone& evenement) {
-        sur_icone(*partagees, evenement);
-      }};
-  auto plateau = std::make_shared<Plateau>(
-      fabrique.creer(menu_plateau(ouverture, majs_auto), std::move(gestionnaires)));
+      .sur_icone = [partagees](const plateforme::EvenementIcone& evenement) { sur_icone(*partagees, evenement); }};
+  auto plateau =
+      std::make_shared<Plateau>(fabrique.creer(menu_plateau(ouverture, majs_auto), std::move(gestionnaires)));
   *lien = plateau;
   return plateau;
 }

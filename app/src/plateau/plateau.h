@@ -68,8 +68,7 @@ std::vector<plateforme::ElementMenu> menu_plateau(bool ouverture, bool majs_auto
 
 // UI thread. Builds the icon and menu with `sur_icone` and `sur_menu` as handlers.
 // `superviseur` must outlive the tray. Throws std::runtime_error when the tray cannot be made.
-std::shared_ptr<Plateau> construire_plateau(plateforme::FabriquePlateau& fabrique,
-                                            Superviseur& superviseur, ActionsPlateau actions,
-                                            bool ouverture, bool majs_auto);
+std::shared_ptr<Plateau> construire_plateau(plateforme::FabriquePlateau& fabrique, Superviseur& superviseur,
+                                            ActionsPlateau actions, bool ouverture, bool majs_auto);
 
 }  // namespace ostrel

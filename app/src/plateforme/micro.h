@@ -23,8 +23,7 @@ struct ConfigurationMicro {
 };
 
 // One block of interleaved samples in the stream's format (streams are only built in these).
-using BlocMicro =
-    std::variant<std::span<const float>, std::span<const std::int16_t>, std::span<const std::uint16_t>>;
+using BlocMicro = std::variant<std::span<const float>, std::span<const std::int16_t>, std::span<const std::uint16_t>>;
 
 struct RappelsMicro {
   // On the audio layer's capture thread, for every block delivered.

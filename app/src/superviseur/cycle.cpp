@@ -21,10 +21,10 @@ void fin_de_course(const MoyensSuperviseur& moyens, Course& course) {
   }
   superviseur.pret.exchange(false);
   moyens.requetes->montrer("erreur",
-                               "Le superviseur de l'application s'est arrêté (code " +
-                                   (code ? std::to_string(*code) : "?") +
-                                   "). Réessaie, ou réinstalle l'application si cela persiste.",
-                               std::nullopt);
+                           "Le superviseur de l'application s'est arrêté (code " +
+                               (code ? std::to_string(*code) : "?") +
+                               "). Réessaie, ou réinstalle l'application si cela persiste.",
+                           std::nullopt);
 }
 
 void arreter(const MoyensSuperviseur& moyens) {

@@ -1,8 +1,8 @@
 #include "superviseur/evenements.h"
 
+#include "commun/membres.h"
 #include "navigation/navigation.h"
 #include "navigation/url.h"
-#include "commun/membres.h"
 #include "superviseur/etat.h"
 
 namespace ostrel {
@@ -46,9 +46,8 @@ void tableau(const MoyensSuperviseur& moyens, const json& evenement) {
     moyens.requetes->naviguer(membre_texte(evenement, "entree").value_or(adresse_tableau(superviseur.port)));
   } else {
     superviseur.pret.exchange(false);
-    moyens.requetes->montrer(
-        "erreur", membre_texte(evenement, "erreur").value_or("Le tableau de bord ne répond pas."),
-        std::nullopt);
+    moyens.requetes->montrer("erreur", membre_texte(evenement, "erreur").value_or("Le tableau de bord ne répond pas."),
+                             std::nullopt);
   }
 }
 
@@ -60,11 +59,10 @@ void page(const MoyensSuperviseur& moyens, const json& evenement) {
 
 void arret(const MoyensSuperviseur& moyens, const json& evenement) {
   moyens.requetes->afficher_fenetre();
-  moyens.requetes->montrer(
-      "arret", "Arrêt de la machine virtuelle…",
-      membre_drapeau(evenement, "passage_interrompu")
-          ? "Le passage en cours est interrompu : il reprendra au prochain lancement."
-          : "Cela prend quelques secondes, deux minutes au plus.");
+  moyens.requetes->montrer("arret", "Arrêt de la machine virtuelle…",
+                           membre_drapeau(evenement, "passage_interrompu")
+                               ? "Le passage en cours est interrompu : il reprendra au prochain lancement."
+                               : "Cela prend quelques secondes, deux minutes au plus.");
 }
 
 void fin(const MoyensSuperviseur& moyens, const json&) {
@@ -84,9 +82,9 @@ struct Genre {
 };
 
 constexpr Genre GENRES[]{
-    {"etat", etat},       {"occupe", occupe}, {"etape", etape}, {"message", message},
-    {"tableau", tableau}, {"page", page},     {"arret", arret}, {"fin", fin},
-    {"recharger_accueil", recharger_accueil},
+    {"etat", etat},       {"occupe", occupe},   {"etape", etape},
+    {"message", message}, {"tableau", tableau}, {"page", page},
+    {"arret", arret},     {"fin", fin},         {"recharger_accueil", recharger_accueil},
 };
 
 }  // namespace

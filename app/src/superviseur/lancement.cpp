@@ -12,9 +12,8 @@ namespace ostrel {
 namespace {
 
 constexpr std::array<std::string_view, 12> VARIABLES_RETIREES{
-    "VANDREL_DB",      "VANDREL_PROFIL",    "VANDREL_DEFAUTS",   "PYTHONPATH",
-    "PYTHONHOME",      "VIRTUAL_ENV",       "LIMA_HOME",         "CLAUDE_CONFIG_DIR",
-    "ANTHROPIC_API_KEY", "OPENAI_API_KEY",  "XAI_API_KEY",       "GEMINI_API_KEY",
+    "VANDREL_DB", "VANDREL_PROFIL",    "VANDREL_DEFAUTS",   "PYTHONPATH",     "PYTHONHOME",  "VIRTUAL_ENV",
+    "LIMA_HOME",  "CLAUDE_CONFIG_DIR", "ANTHROPIC_API_KEY", "OPENAI_API_KEY", "XAI_API_KEY", "GEMINI_API_KEY",
 };
 
 bool memes_noms(std::string_view a, std::string_view b) {
@@ -24,8 +23,7 @@ bool memes_noms(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-plateforme::Environnement environnement_enfant(plateforme::Environnement herite,
-                                               const Superviseur& superviseur) {
+plateforme::Environnement environnement_enfant(plateforme::Environnement herite, const Superviseur& superviseur) {
   const std::string port = std::to_string(superviseur.port);
   const plateforme::Environnement definies{
       {"VANDREL_HOME", superviseur.racine.string()},
@@ -55,17 +53,16 @@ void lancer(const MoyensSuperviseur& moyens) {
   const auto etat = std::filesystem::status(superviseur.python, erreur);
   if (erreur || etat.type() == std::filesystem::file_type::not_found) {
     requetes.montrer("erreur",
-                    "Python embarqué introuvable : " + superviseur.python.string() +
-                        ". L'application est incomplète : réinstalle-la.",
-                    std::nullopt);
+                     "Python embarqué introuvable : " + superviseur.python.string() +
+                         ". L'application est incomplète : réinstalle-la.",
+                     std::nullopt);
     return;
   }
   std::filesystem::create_directories(superviseur.donnees, erreur);
 
   plateforme::LancementProcessus commande{
       .programme = superviseur.python,
-      .arguments = {"-m", "vandrel", "superviseur", "--hote", "127.0.0.1", "--port",
-                    std::to_string(superviseur.port)},
+      .arguments = {"-m", "vandrel", "superviseur", "--hote", "127.0.0.1", "--port", std::to_string(superviseur.port)},
       .dossier = superviseur.donnees,
       .environnement = environnement_enfant(moyens.processus->environnement(), superviseur),
   };
@@ -87,8 +84,7 @@ void lancer(const MoyensSuperviseur& moyens) {
 }
 
 bool est_vivant(const MoyensSuperviseur& moyens) {
-  return moyens.superviseur->enfant.avec(
-      [](const auto& enfant) { return enfant && !enfant->termine(); });
+  return moyens.superviseur->enfant.avec([](const auto& enfant) { return enfant && !enfant->termine(); });
 }
 
 void envoyer(const MoyensSuperviseur& moyens, const nlohmann::json& ordre) {

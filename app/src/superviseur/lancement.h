@@ -9,8 +9,7 @@ namespace ostrel {
 
 // The back end's environment: the inherited one with its own variables set and the
 // variables that would mislead it removed, names compared without regard to letter case.
-plateforme::Environnement environnement_enfant(plateforme::Environnement herite,
-                                               const Superviseur& superviseur);
+plateforme::Environnement environnement_enfant(plateforme::Environnement herite, const Superviseur& superviseur);
 
 // Starts the back end and its reader thread; problems are shown on the shell page.
 void lancer(const MoyensSuperviseur& moyens);

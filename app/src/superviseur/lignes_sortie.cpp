@@ -40,8 +40,7 @@ std::optional<std::string> LignesSortie::suivante() {
     tampon_.erase(0, debut_);
     examines_ -= debut_;
     debut_ = 0;
-    if (tampon_.capacity() > CAPACITE_GARDEE && tampon_.size() < tampon_.capacity() / 4)
-      tampon_.shrink_to_fit();
+    if (tampon_.capacity() > CAPACITE_GARDEE && tampon_.size() < tampon_.capacity() / 4) tampon_.shrink_to_fit();
     const auto taille = tampon_.size();
     tampon_.resize(taille + TAILLE_LECTURE);
     const auto lus = sortie_.lire(std::span(tampon_).subspan(taille));

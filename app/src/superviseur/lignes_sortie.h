@@ -29,8 +29,8 @@ class LignesSortie {
 
   plateforme::SortieProcessus& sortie_;
   std::string tampon_;
-  std::size_t debut_ = 0;    // first byte not yet handed out
-  std::size_t examines_ = 0; // bytes already searched for a line feed
+  std::size_t debut_ = 0;     // first byte not yet handed out
+  std::size_t examines_ = 0;  // bytes already searched for a line feed
   bool fini_ = false;
 };
 

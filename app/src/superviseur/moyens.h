@@ -18,8 +18,7 @@ class RequetesSuperviseur {
  public:
   virtual ~RequetesSuperviseur() = default;
   // A screen of the shell page ("attente", "erreur", "arret").
-  virtual void montrer(const std::string& ecran, const std::string& texte,
-                       const std::optional<std::string>& note) = 0;
+  virtual void montrer(const std::string& ecran, const std::string& texte, const std::optional<std::string>& note) = 0;
   // Loads an address in the main window; an invalid address changes nothing.
   virtual void naviguer(const std::string& adresse) = 0;
   // Unminimises, shows and focuses the main window.
@@ -31,8 +30,7 @@ class RequetesSuperviseur {
   // Tray: status lines from an "etat" event object.
   virtual void afficher_etat(const EvenementEtat& etat) = 0;
   // Tray: the task line.
-  virtual void maj_en_cours(const std::optional<std::string>& titre,
-                            const std::optional<std::string>& progression) = 0;
+  virtual void maj_en_cours(const std::optional<std::string>& titre, const std::optional<std::string>& progression) = 0;
   // Tray: the message line; the empty text clears it.
   virtual void maj_message(const std::string& texte) = 0;
   // The final exit (installs a held update, then requests exit code 0).

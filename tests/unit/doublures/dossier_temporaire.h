@@ -23,8 +23,8 @@ class DossierTemporaire {
   // For files written at every step (fuzzing): in memory where the system has such a folder.
   static DossierTemporaire en_memoire(std::string_view nom) {
     const std::filesystem::path memoire = "/dev/shm";
-    return DossierTemporaire(nom, std::filesystem::is_directory(memoire) ? memoire
-                                                                       : std::filesystem::temp_directory_path());
+    return DossierTemporaire(nom,
+                             std::filesystem::is_directory(memoire) ? memoire : std::filesystem::temp_directory_path());
   }
 
   const std::filesystem::path chemin;

@@ -3,8 +3,8 @@
 // A tray double that keeps the menu as the tray would show it after each change.
 
 #include <map>
-#include <stdexcept>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,9 +19,7 @@ class IconeEnregistree : public plateforme::IconePlateau {
     for (const auto& element : menu)
       if (!element.id.empty()) elements[element.id] = element;
   }
-  void changer_libelle(std::string_view id, std::string libelle) override {
-    element(id).libelle = std::move(libelle);
-  }
+  void changer_libelle(std::string_view id, std::string libelle) override { element(id).libelle = std::move(libelle); }
   void changer_actif(std::string_view id, bool actif) override { element(id).actif = actif; }
   void changer_coche(std::string_view id, bool coche) override { element(id).coche = coche; }
 

@@ -57,9 +57,7 @@ class FausseCoquille : public plateforme::Coquille {
     return avec_fenetre && etiquette == principale.etiquette() ? &principale : nullptr;
   }
   void quitter(int) override {}
-  plateforme::OrigineRessources origine_ressources() const override {
-    return {"ostrel-app", "ecran.invalid"};
-  }
+  plateforme::OrigineRessources origine_ressources() const override { return {"ostrel-app", "ecran.invalid"}; }
   std::string adresse_ressource(std::string_view chemin, std::string_view requete) const override {
     std::string adresse = "ostrel-app://ecran.invalid" + std::string(chemin);
     if (!requete.empty()) adresse += "?" + std::string(requete);

@@ -2,14 +2,14 @@
 
 // A real configuration folder for the tests of the update preference, fresh for each test.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "dossier_temporaire.h"
 #include "plateforme.h"

@@ -19,8 +19,7 @@ namespace ostrel::test {
 
 class RequetesEnregistrees final : public RequetesSuperviseur {
  public:
-  void montrer(const std::string& ecran, const std::string& texte,
-               const std::optional<std::string>& note) override {
+  void montrer(const std::string& ecran, const std::string& texte, const std::optional<std::string>& note) override {
     noter("montrer " + ecran + " | " + texte + (note ? " | " + *note : ""));
   }
   void naviguer(const std::string& adresse) override { noter("naviguer " + adresse); }
@@ -35,8 +34,7 @@ class RequetesEnregistrees final : public RequetesSuperviseur {
     std::lock_guard verrou(mutex_);
     etats.push_back(etat);
   }
-  void maj_en_cours(const std::optional<std::string>& titre,
-                    const std::optional<std::string>& progression) override {
+  void maj_en_cours(const std::optional<std::string>& titre, const std::optional<std::string>& progression) override {
     noter("maj_en_cours " + titre.value_or("-") + " | " + progression.value_or("-"));
   }
   void maj_message(const std::string& texte) override { noter("maj_message " + texte); }
@@ -52,8 +50,7 @@ class RequetesEnregistrees final : public RequetesSuperviseur {
   bool attendre_appel(const std::string& debut, long nombre = 1) const {
     std::unique_lock verrou(mutex_);
     return changement_.wait_for(verrou, std::chrono::seconds(30), [&] {
-      return std::ranges::count_if(appels_, [&](const auto& appel) { return appel.starts_with(debut); }) >=
-             nombre;
+      return std::ranges::count_if(appels_, [&](const auto& appel) { return appel.starts_with(debut); }) >= nombre;
     });
   }
 
@@ -93,8 +90,7 @@ class SortieEcrite final : public plateforme::SortieProcessus {
     return n;
   }
 
-  std::shared_ptr<std::vector<std::size_t>> tailles_demandees =
-      std::make_shared<std::vector<std::size_t>>();
+  std::shared_ptr<std::vector<std::size_t>> tailles_demandees = std::make_shared<std::vector<std::size_t>>();
 
  private:
   std::deque<std::string> morceaux_;

@@ -57,8 +57,8 @@ void noter_lancement() {
     if (const auto egal = texte.find(L'=', 1); egal != std::wstring_view::npos)
       env[en_utf8(texte.substr(0, egal))] = en_utf8(texte.substr(egal + 1));
   }
-  noter({{"lancement", {{"arguments", arguments_de_ligne(GetCommandLineW())}, {"dossier", en_utf8(dossier)},
-                        {"env", env}}}});
+  noter({{"lancement",
+          {{"arguments", arguments_de_ligne(GetCommandLineW())}, {"dossier", en_utf8(dossier)}, {"env", env}}}});
 }
 
 // The next order line, each one noted; nothing at the end of the input.

@@ -28,9 +28,9 @@ class FenetreEssai final : public plateforme::FenetreCommune {
     classe.hInstance = GetModuleHandleW(nullptr);
     classe.lpszClassName = CLASSE;
     RegisterClassExW(&classe);  // fails harmlessly once registered
-    HWND fenetre = CreateWindowExW(0, CLASSE, en_utf16(reglages_.titre).c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                   CW_USEDEFAULT, reglages_.largeur, reglages_.hauteur, nullptr, nullptr,
-                                   GetModuleHandleW(nullptr), nullptr);
+    HWND fenetre =
+        CreateWindowExW(0, CLASSE, en_utf16(reglages_.titre).c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                        reglages_.largeur, reglages_.hauteur, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!fenetre)
       throw std::runtime_error("Fenêtre d'essai impossible : " + plateforme_windows::message_systeme(GetLastError()));
     SetWindowLongPtrW(fenetre, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -104,7 +104,7 @@ class FenetreEssai final : public plateforme::FenetreCommune {
 };
 
 std::unique_ptr<plateforme::Fenetre> MoteurEssai::creer(const plateforme::ReglagesFenetre& reglages,
-                                                         plateforme_windows::ContexteFenetreWindows contexte) {
+                                                        plateforme_windows::ContexteFenetreWindows contexte) {
   auto fenetre = std::make_unique<FenetreEssai>(*this, reglages, std::move(contexte));
   const std::lock_guard garde(verrou_);
   fenetres_.push_back(fenetre.get());
@@ -149,16 +149,15 @@ std::optional<MoteurEssai::EtatFenetre> MoteurEssai::etat(std::string_view etiqu
   return EtatFenetre{IsZoomed(poignee) != FALSE, IsIconic(poignee) != FALSE, IsWindowVisible(poignee) != FALSE};
 }
 
-std::optional<plateforme::ReponseAppel> MoteurEssai::appeler(std::string_view etiquette,
-                                                             plateforme::AppelPage appel) {
+std::optional<plateforme::ReponseAppel> MoteurEssai::appeler(std::string_view etiquette, plateforme::AppelPage appel) {
   auto reponse = std::make_shared<std::promise<plateforme::ReponseAppel>>();
   auto attendue = reponse->get_future();
   {
     const std::lock_guard garde(verrou_);
     FenetreEssai* fenetre = trouver(etiquette);
     if (!fenetre) return std::nullopt;
-    const std::string origine = std::string(plateforme_windows::SCHEMA_RESSOURCES) + "://" +
-                                std::string(plateforme_windows::HOTE_RESSOURCES);
+    const std::string origine =
+        std::string(plateforme_windows::SCHEMA_RESSOURCES) + "://" + std::string(plateforme_windows::HOTE_RESSOURCES);
     const auto adresse = fenetre->adresse();
     if (!adresse || !adresse->starts_with(origine + "/")) return std::nullopt;
     appel.etiquette_fenetre = fenetre->etiquette();

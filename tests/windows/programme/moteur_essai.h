@@ -25,7 +25,7 @@ class FenetreEssai;
 class MoteurEssai final : public plateforme_windows::MoteurFenetres {
  public:
   std::unique_ptr<plateforme::Fenetre> creer(const plateforme::ReglagesFenetre& reglages,
-                                              plateforme_windows::ContexteFenetreWindows contexte) override;
+                                             plateforme_windows::ContexteFenetreWindows contexte) override;
 
   // Any thread, as a user or a page would. False: no window has this label.
   bool fermer(std::string_view etiquette);

@@ -152,7 +152,10 @@ json commande_menu() {
   if (!parcouru) return {{"erreur", "menu introuvable"}};
   json articles = json::array();
   for (const Article& a : parcouru->second)
-    articles.push_back({{"commande", a.commande}, {"libelle", a.libelle}, {"grise", a.grise}, {"coche", a.coche},
+    articles.push_back({{"commande", a.commande},
+                        {"libelle", a.libelle},
+                        {"grise", a.grise},
+                        {"coche", a.coche},
                         {"separateur", a.separateur}});
   return {{"articles", articles}};
 }
@@ -234,17 +237,28 @@ json commande_etat(MoteurEssai& moteur, const json& demande) {
 json executer(MoteurEssai& moteur, const json& demande) {
   const std::string commande = demande.value("commande", "");
   json reponse;
-  if (commande == "menu") reponse = commande_menu();
-  else if (commande == "cliquer") reponse = commande_cliquer(demande);
-  else if (commande == "boites") reponse = commande_boites();
-  else if (commande == "repondre") reponse = commande_repondre(demande);
-  else if (commande == "fermer") reponse = {{"ok", moteur.fermer(demande.value("fenetre", ""))}};
-  else if (commande == "panne") reponse = {{"ok", moteur.perdre_page(demande.value("fenetre", ""))}};
-  else if (commande == "geste") reponse = commande_geste(moteur, demande);
-  else if (commande == "etat") reponse = commande_etat(moteur, demande);
-  else if (commande == "appel") reponse = commande_appel(moteur, demande);
-  else if (commande == "fin_session") reponse = commande_fin_session(demande);
-  else reponse = {{"erreur", "commande inconnue"}};
+  if (commande == "menu")
+    reponse = commande_menu();
+  else if (commande == "cliquer")
+    reponse = commande_cliquer(demande);
+  else if (commande == "boites")
+    reponse = commande_boites();
+  else if (commande == "repondre")
+    reponse = commande_repondre(demande);
+  else if (commande == "fermer")
+    reponse = {{"ok", moteur.fermer(demande.value("fenetre", ""))}};
+  else if (commande == "panne")
+    reponse = {{"ok", moteur.perdre_page(demande.value("fenetre", ""))}};
+  else if (commande == "geste")
+    reponse = commande_geste(moteur, demande);
+  else if (commande == "etat")
+    reponse = commande_etat(moteur, demande);
+  else if (commande == "appel")
+    reponse = commande_appel(moteur, demande);
+  else if (commande == "fin_session")
+    reponse = commande_fin_session(demande);
+  else
+    reponse = {{"erreur", "commande inconnue"}};
   reponse["sonde"] = commande;
   return reponse;
 }
@@ -265,6 +279,8 @@ void servir(MoteurEssai& moteur) {
 
 }  // namespace
 
-void lancer_sonde(MoteurEssai& moteur) { std::thread([&moteur] { servir(moteur); }).detach(); }
+void lancer_sonde(MoteurEssai& moteur) {
+  std::thread([&moteur] { servir(moteur); }).detach();
+}
 
 }  // namespace ostrel::essais_windows

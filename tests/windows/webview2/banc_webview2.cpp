@@ -1,8 +1,8 @@
 #include "banc_webview2.h"
 
-#include <gtest/gtest.h>
-
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "navigation/navigation.h"
 #include "navigation/telechargement.h"
@@ -61,7 +61,8 @@ BancVue::BancVue(std::function<bool(plateforme::EvenementTelechargement&)> gerer
       .panne = [this](COREWEBVIEW2_PROCESS_FAILED_KIND genre,
                       const std::string& raison) { suivi.push_back("panne " + std::to_string(genre) + " " + raison); },
   };
-  auto resultat = plateforme_windows::VueWebView2::brancher(vue, environnement, reglages, contexte, std::move(suivi_vue));
+  auto resultat =
+      plateforme_windows::VueWebView2::brancher(vue, environnement, reglages, contexte, std::move(suivi_vue));
   if (!resultat) throw std::runtime_error(resultat.texte());
   branchee = std::move(resultat.valeur());
 }

@@ -190,8 +190,8 @@ class EnvironnementEssai final : public Com<BaseICoreWebView2Environment> {
   HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* contenu, int statut, LPCWSTR raison, LPCWSTR entetes,
                                                       ICoreWebView2WebResourceResponse** reponse) override;
   // A controller over a view of its own, handed over later.
-  HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
-      HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* fini) override;
+  HRESULT STDMETHODCALLTYPE
+  CreateCoreWebView2Controller(HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* fini) override;
   std::vector<Reponse> reponses;
   std::vector<std::pair<HWND, ComPtr<ControleurEssai>>> controleurs;
 };
@@ -318,7 +318,9 @@ class OperationEssai final : public Com<BaseICoreWebView2DownloadOperation> {
 
 class DebutTelechargementEssai final : public Com<BaseICoreWebView2DownloadStartingEventArgs> {
  public:
-  explicit DebutTelechargementEssai(std::wstring propose_) : propose(std::move(propose_)) { operation->chemin = propose; }
+  explicit DebutTelechargementEssai(std::wstring propose_) : propose(std::move(propose_)) {
+    operation->chemin = propose;
+  }
   HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR* chemin) override { return donner(propose, chemin); }
   HRESULT STDMETHODCALLTYPE put_ResultFilePath(LPCWSTR chemin) override {
     choisi = chemin;

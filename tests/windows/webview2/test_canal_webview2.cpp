@@ -1,14 +1,13 @@
 // The page's messages through the WebView2 glue: calls checked by the frame that made them, against
 // the shell's permission table, and the native boxes of window.alert and window.confirm.
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
 
 #include "banc_webview2.h"
+#include "outils/noms_cas.h"
 #include "outils_essais.h"
 #include "plateforme/windows/texte_windows.h"
 #include "plateforme/windows/webview2/canal_page.h"
-#include "outils/noms_cas.h"
 
 namespace ostrel::essais_webview2 {
 namespace {
@@ -26,7 +25,8 @@ json reponse(int id, bool succes, const json& contenu) {
   return {{"ostrel", "reponse"}, {"id", id}, {"succes", succes}, {"contenu", contenu}};
 }
 
-const wchar_t* const APPEL_DICTEE = LR"({"ostrel":"commande","id":3,"commande":"dictee","arguments":{"message":{"action":"arreter"}}})";
+const wchar_t* const APPEL_DICTEE =
+    LR"({"ostrel":"commande","id":3,"commande":"dictee","arguments":{"message":{"action":"arreter"}}})";
 
 TEST(webview2Appels, UnAppelDuTableauPorteLOrigineDuCadrePrincipal) {
   BancVue banc;
@@ -47,8 +47,10 @@ TEST(webview2Appels, UnAppelDuTableauPorteLOrigineDuCadrePrincipal) {
 
 TEST(webview2Appels, LaPageIntegreeEstReconnueASonOrigine) {
   BancVue banc;
-  banc.recevoir(L"https://ostrel.invalid/index.html?m=%7B%7D", LR"({"ostrel":"commande","id":1,"commande":"reessayer"})");
-  banc.recevoir(L"https://ostrel.invalid.example.org/index.html", LR"({"ostrel":"commande","id":2,"commande":"reessayer"})");
+  banc.recevoir(L"https://ostrel.invalid/index.html?m=%7B%7D",
+                LR"({"ostrel":"commande","id":1,"commande":"reessayer"})");
+  banc.recevoir(L"https://ostrel.invalid.example.org/index.html",
+                LR"({"ostrel":"commande","id":2,"commande":"reessayer"})");
   ASSERT_EQ(banc.appels.size(), 2u);
   EXPECT_EQ(banc.appels[0].origine, "https://ostrel.invalid");
   EXPECT_TRUE(banc.appels[0].page_integree);
@@ -76,12 +78,11 @@ TEST(webview2Appels, UnAppelDUnCadreDUneAutreOrigineEstRefuseAuCadre) {
 
 TEST(webview2Appels, UnMessageMalFormeEstIgnore) {
   BancVue banc;
-  for (const auto* texte : {L"pas du json", L"[1]", L"\"commande\"", LR"({"commande":"dictee","id":1})",
-                            LR"({"ostrel":"commande","commande":"dictee"})",
-                            LR"({"ostrel":"commande","id":"1","commande":"dictee"})",
-                            LR"({"ostrel":"commande","id":1,"commande":5})",
-                            LR"({"ostrel":"reponse","id":1,"succes":true})", LR"({"ostrel":"alerte"})",
-                            LR"({"ostrel":"confirmation","id":1})"})
+  for (const auto* texte :
+       {L"pas du json", L"[1]", L"\"commande\"", LR"({"commande":"dictee","id":1})",
+        LR"({"ostrel":"commande","commande":"dictee"})", LR"({"ostrel":"commande","id":"1","commande":"dictee"})",
+        LR"({"ostrel":"commande","id":1,"commande":5})", LR"({"ostrel":"reponse","id":1,"succes":true})",
+        LR"({"ostrel":"alerte"})", LR"({"ostrel":"confirmation","id":1})"})
     banc.recevoir(L"http://localhost:8775/", texte);
   EXPECT_TRUE(banc.appels.empty());
   EXPECT_TRUE(banc.vue->postes.empty());
@@ -93,7 +94,6 @@ struct CasOrigine {
   const char* origine;
 };
 void PrintTo(const CasOrigine& cas, std::ostream* sortie) { *sortie << cas.adresse; }
-
 
 class webview2Origine : public testing::TestWithParam<CasOrigine> {};
 
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Cas, webview2Origine,
                                          CasOrigine{"about:blank", "null"},
                                          CasOrigine{"data:text/html,<p>x</p>", "null"},
                                          CasOrigine{"file:///C:/page.html", "null"}, CasOrigine{"", "null"}),
-    ostrel::essais::nommer_par(&CasOrigine::adresse));
+                         ostrel::essais::nommer_par(&CasOrigine::adresse));
 
 TEST(webview2Boites, UneAlerteSAfficheHorsDuFilDeLInterfaceSansReponse) {
   BancVue banc;
@@ -117,7 +117,9 @@ TEST(webview2Boites, UneAlerteSAfficheHorsDuFilDeLInterfaceSansReponse) {
   ASSERT_TRUE(essais_windows::pomper_jusqu_a([&] { return !banc.dialogues.boites().empty(); }));
   const auto boite = banc.dialogues.boites()[0];
   EXPECT_EQ(boite.titre, "Ostrel");
-  EXPECT_EQ(boite.message, "Offre \xC2\xAB envoy\xC3\xA9" "e \xC2\xBB");
+  EXPECT_EQ(boite.message,
+            "Offre \xC2\xAB envoy\xC3\xA9"
+            "e \xC2\xBB");
   EXPECT_EQ(boite.accepter, "");
   EXPECT_NE(boite.fil, GetCurrentThreadId());
   EXPECT_TRUE(banc.vue->postes.empty());
@@ -129,9 +131,9 @@ TEST_P(webview2Confirmation, LaPromesseRecoitLeChoixDeLaBoite) {
   BancVue banc;
   banc.dialogues.reponse = GetParam();
   const auto cadre = banc.creer_cadre();
-  cadre->message->Invoke(cadre.Get(),
-                         faire<MessageEssai>(L"https://pub.example.org/", LR"({"ostrel":"confirmation","id":9,"texte":"Supprimer ?"})")
-                             .Get());
+  cadre->message->Invoke(cadre.Get(), faire<MessageEssai>(L"https://pub.example.org/",
+                                                          LR"({"ostrel":"confirmation","id":9,"texte":"Supprimer ?"})")
+                                          .Get());
   // The answer comes from the UI thread, once the box's thread has it.
   ASSERT_TRUE(essais_windows::pomper_jusqu_a([&] { return !cadre->postes.empty(); }));
   const auto boite = banc.dialogues.boites().at(0);
@@ -144,8 +146,7 @@ TEST_P(webview2Confirmation, LaPromesseRecoitLeChoixDeLaBoite) {
   EXPECT_TRUE(banc.appels.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Choix, webview2Confirmation, testing::Bool(),
-    ostrel::essais::NomDuCas{});
+INSTANTIATE_TEST_SUITE_P(Choix, webview2Confirmation, testing::Bool(), ostrel::essais::NomDuCas{});
 
 }  // namespace
 }  // namespace ostrel::essais_webview2

@@ -1,9 +1,9 @@
 // The real loader path under Wine, which has no WebView2 runtime: creating a window fails with a
 // French reason, never a crash.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "banc_webview2.h"
 #include "outils_essais.h"
@@ -23,8 +23,12 @@ std::string raison_de_creer(const std::filesystem::path& dossier_programme) {
   reglages.etiquette = "principale";
   reglages.titre = "Ostrel";
   try {
-    moteur.creer(reglages, {.ui = ui, .ressources = ressources, .sur_fermeture = {}, .sur_appel = {},
-                            .dialogues = dialogues, .dossier_donnees = donnees.chemin()});
+    moteur.creer(reglages, {.ui = ui,
+                            .ressources = ressources,
+                            .sur_fermeture = {},
+                            .sur_appel = {},
+                            .dialogues = dialogues,
+                            .dossier_donnees = donnees.chemin()});
   } catch (const std::runtime_error& erreur) {
     return erreur.what();
   }

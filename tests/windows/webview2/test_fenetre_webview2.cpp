@@ -1,9 +1,9 @@
 // The WebView2 window against doubles of the SDK's environment, controller and view, whose
 // completion handlers run later from the message loop: the controller's visibility, the first
 // navigation after the scripts, and what each kind of process failure leads to.
-#include <gtest/gtest.h>
-
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "banc_webview2.h"
 #include "outils/noms_cas.h"

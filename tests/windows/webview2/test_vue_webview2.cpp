@@ -1,16 +1,16 @@
 // The glue of the WebView2 window engine against doubles of the SDK's interfaces: what the engine
 // is asked to do with navigations, new windows, the built-in pages, the scripts and downloads.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 
+#include <gtest/gtest.h>
+
 #include "banc_webview2.h"
 #include "commun/configuration.h"
+#include "outils/noms_cas.h"
 #include "outils_essais.h"
 #include "plateforme/windows/ouvreur_windows.h"
 #include "plateforme/windows/texte_windows.h"
-#include "outils/noms_cas.h"
 
 namespace ostrel::essais_webview2 {
 namespace {
@@ -25,7 +25,6 @@ struct CasNavigation {
 };
 void PrintTo(const CasNavigation& cas, std::ostream* sortie) { *sortie << en_utf8(cas.uri); }
 
-
 class webview2Navigation : public testing::TestWithParam<CasNavigation> {};
 
 TEST_P(webview2Navigation, LaReglePortableDecideDuCadrePrincipal) {
@@ -38,19 +37,18 @@ TEST_P(webview2Navigation, LaReglePortableDecideDuCadrePrincipal) {
     EXPECT_TRUE(banc.fausse.ouvreur.adresses.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cas, webview2Navigation,
-    testing::Values(CasNavigation{L"https://ostrel.invalid/index.html?m=%7B%7D", true, ""},
-                    CasNavigation{L"http://LOCALHOST:8775/offres", true, ""},
-                    CasNavigation{L"about:blank", true, ""},
-                    // Loaded with no request: the main frame's navigation is decided all the same.
-                    CasNavigation{L"about:srcdoc", false, ""},
-                    CasNavigation{L"about:foo", false, ""},
-                    CasNavigation{L"http://localhost:8776/", false, "http://localhost:8776/"},
-                    CasNavigation{L"https://example.org/a", false, "https://example.org/a"},
-                    CasNavigation{L"mailto:rh@example.org", false, "mailto:rh@example.org"},
-                    CasNavigation{L"file:///C:/windows/win.ini", false, ""}),
-    ostrel::essais::nommer_par(&CasNavigation::uri));
+INSTANTIATE_TEST_SUITE_P(Cas, webview2Navigation,
+                         testing::Values(CasNavigation{L"https://ostrel.invalid/index.html?m=%7B%7D", true, ""},
+                                         CasNavigation{L"http://LOCALHOST:8775/offres", true, ""},
+                                         CasNavigation{L"about:blank", true, ""},
+                                         // Loaded with no request: the main frame's navigation is decided all the same.
+                                         CasNavigation{L"about:srcdoc", false, ""},
+                                         CasNavigation{L"about:foo", false, ""},
+                                         CasNavigation{L"http://localhost:8776/", false, "http://localhost:8776/"},
+                                         CasNavigation{L"https://example.org/a", false, "https://example.org/a"},
+                                         CasNavigation{L"mailto:rh@example.org", false, "mailto:rh@example.org"},
+                                         CasNavigation{L"file:///C:/windows/win.ini", false, ""}),
+                         ostrel::essais::nommer_par(&CasNavigation::uri));
 
 TEST(webview2Fenetres, UneNouvelleFenetreNestJamaisOuverteEtSonAdresseEstConfiee) {
   BancVue banc;
@@ -72,7 +70,6 @@ struct CasRessource {
 };
 void PrintTo(const CasRessource& cas, std::ostream* sortie) { *sortie << en_utf8(cas.uri); }
 
-
 class webview2Ressources : public testing::TestWithParam<CasRessource> {};
 
 TEST_P(webview2Ressources, LesPagesIntegreesSontServiesDeLaMemoire) {
@@ -92,15 +89,17 @@ TEST_P(webview2Ressources, LesPagesIntegreesSontServiesDeLaMemoire) {
   EXPECT_EQ(demande->reponse.Get(), reponse.objet.Get());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cas, webview2Ressources,
-    testing::Values(
-        CasRessource{L"https://ostrel.invalid/index.html", 200, L"Content-Type: text/html; charset=utf-8",
-                     "<p>\xC3\x89" "cran</p>"},
-        CasRessource{L"https://ostrel.invalid/index.html?m=%7B%22ecran%22%3A1%7D#x", 200,
-                     L"Content-Type: text/html; charset=utf-8", "<p>\xC3\x89" "cran</p>"},
-        CasRessource{L"https://ostrel.invalid/absente.html", 404, L"", ""}),
-    ostrel::essais::nommer_par(&CasRessource::uri));
+INSTANTIATE_TEST_SUITE_P(Cas, webview2Ressources,
+                         testing::Values(CasRessource{L"https://ostrel.invalid/index.html", 200,
+                                                      L"Content-Type: text/html; charset=utf-8",
+                                                      "<p>\xC3\x89"
+                                                      "cran</p>"},
+                                         CasRessource{L"https://ostrel.invalid/index.html?m=%7B%22ecran%22%3A1%7D#x",
+                                                      200, L"Content-Type: text/html; charset=utf-8",
+                                                      "<p>\xC3\x89"
+                                                      "cran</p>"},
+                                         CasRessource{L"https://ostrel.invalid/absente.html", 404, L"", ""}),
+                         ostrel::essais::nommer_par(&CasRessource::uri));
 
 TEST(webview2Scripts, LePontDuTableauNeTourneQueDansLeCadrePrincipal) {
   BancVue banc;
@@ -235,19 +234,19 @@ TEST_P(webview2Ouvreur, CeQuUnGestionnaireConfieAuSystemeAttendQuIlAitRendu) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cas, webview2Ouvreur,
-    testing::Values(
-        CasConfie{"navigation", [](BancVue& banc) { EXPECT_TRUE(banc.naviguer(L"https://example.org/a")->annulee); }},
-        CasConfie{"nouvelle_fenetre",
-                  [](BancVue& banc) {
-                    banc.vue->nouvelle_fenetre->Invoke(banc.vue.Get(),
-                                                       faire<NouvelleFenetreEssai>(L"https://example.org/b").Get());
-                  }},
-        CasConfie{"telechargement_fini",
-                  [](BancVue& banc) {
-                    auto debut = faire<DebutTelechargementEssai>(L"C:\\Temp\\rapport.pdf");
-                    banc.vue->telechargement->Invoke(banc.vue.Get(), debut.Get());
-                    debut->operation->passer(COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED);
-                  }}),
+    testing::Values(CasConfie{"navigation",
+                              [](BancVue& banc) { EXPECT_TRUE(banc.naviguer(L"https://example.org/a")->annulee); }},
+                    CasConfie{"nouvelle_fenetre",
+                              [](BancVue& banc) {
+                                banc.vue->nouvelle_fenetre->Invoke(
+                                    banc.vue.Get(), faire<NouvelleFenetreEssai>(L"https://example.org/b").Get());
+                              }},
+                    CasConfie{"telechargement_fini",
+                              [](BancVue& banc) {
+                                auto debut = faire<DebutTelechargementEssai>(L"C:\\Temp\\rapport.pdf");
+                                banc.vue->telechargement->Invoke(banc.vue.Get(), debut.Get());
+                                debut->operation->passer(COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED);
+                              }}),
     [](const testing::TestParamInfo<CasConfie>& cas) { return std::string(cas.param.nom); });
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "plateforme/brotli/page_brotli.h"
 
-#include <brotli/decode.h>
-
 #include <cstdint>
 #include <memory>
+
+#include <brotli/decode.h>
 
 namespace ostrel::plateforme_commune {
 namespace {
@@ -15,7 +15,8 @@ struct LibererDecodeur {
 }  // namespace
 
 std::optional<std::string> decompresser_brotli(std::string_view compresse) {
-  const std::unique_ptr<BrotliDecoderState, LibererDecodeur> etat(BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
+  const std::unique_ptr<BrotliDecoderState, LibererDecodeur> etat(
+      BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
   if (!etat) return std::nullopt;
   std::string texte;
   std::size_t disponible_entree = compresse.size();
@@ -25,8 +26,8 @@ std::optional<std::string> decompresser_brotli(std::string_view compresse) {
     std::uint8_t bloc[16384];
     std::size_t disponible_sortie = sizeof bloc;
     std::uint8_t* sortie = bloc;
-    resultat = BrotliDecoderDecompressStream(etat.get(), &disponible_entree, &entree, &disponible_sortie, &sortie,
-                                             nullptr);
+    resultat =
+        BrotliDecoderDecompressStream(etat.get(), &disponible_entree, &entree, &disponible_sortie, &sortie, nullptr);
     texte.append(reinterpret_cast<const char*>(bloc), sizeof bloc - disponible_sortie);
   }
   if (resultat != BROTLI_DECODER_RESULT_SUCCESS || disponible_entree != 0) return std::nullopt;

@@ -1,11 +1,11 @@
 #include "plateforme/curl/client_http_curl.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+
+#include <curl/curl.h>
 
 namespace ostrel::plateforme_commune {
 namespace {
@@ -97,8 +97,8 @@ class Transfert final : public plateforme::ReponseHttp {
     if (code == CURLE_OK) return;
     // Only a redirect can lead to another scheme: the first address was checked.
     char* adresse = nullptr;
-    if (code == CURLE_UNSUPPORTED_PROTOCOL && curl_easy_getinfo(facile_, CURLINFO_EFFECTIVE_URL, &adresse) == CURLE_OK &&
-        adresse)
+    if (code == CURLE_UNSUPPORTED_PROTOCOL &&
+        curl_easy_getinfo(facile_, CURLINFO_EFFECTIVE_URL, &adresse) == CURLE_OK && adresse)
       if (const auto acceptee = adresse_acceptee(adresse); !acceptee) echec_ = acceptee.echec();
     if (!echec_) echec_ = Echec{texte_curl(curl_easy_strerror(code), detail_)};
   }

@@ -21,8 +21,7 @@ void ouvrir_boite(const std::string& titre, const std::string& message, const st
     gtk_window_set_position(GTK_WINDOW(boite), GTK_WIN_POS_CENTER);
   }
   g_signal_connect_data(
-      boite, "response",
-      G_CALLBACK(+[](GtkDialog* boite, gint reponse, gpointer rappel) {
+      boite, "response", G_CALLBACK(+[](GtkDialog* boite, gint reponse, gpointer rappel) {
         (*static_cast<std::function<void(int)>*>(rappel))(reponse);
         gtk_widget_destroy(GTK_WIDGET(boite));
       }),

@@ -1,10 +1,10 @@
 #include "plateforme/linux/boites_page.h"
 
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
-
 #include <functional>
 #include <string>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include "plateforme/linux/boite_gtk.h"
 
@@ -18,7 +18,8 @@ constexpr const char* CANAL = "ostrelBoite";
 std::string script_boites() {
   return std::string(R"JS((function () {
   const gestionnaires = window.webkit && window.webkit.messageHandlers;
-  const canal = gestionnaires && gestionnaires[")JS") + CANAL + R"JS("];
+  const canal = gestionnaires && gestionnaires[")JS") +
+         CANAL + R"JS("];
   if (!canal) return;
   const texte = (m) => (m === undefined ? "" : String(m));
   window.alert = function (m) {
@@ -91,8 +92,7 @@ gboolean dialogue_moteur(WebKitWebView*, WebKitScriptDialog* dialogue, gpointer 
         webkit_script_dialog_unref(dialogue);
       });
       return TRUE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 

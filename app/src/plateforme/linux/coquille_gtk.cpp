@@ -1,10 +1,10 @@
 #include "plateforme/linux/coquille_gtk.h"
 
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
-
 #include <algorithm>
 #include <stdexcept>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include "plateforme/linux/automatisation.h"
 #include "plateforme/linux/extension/protocole_extension.h"
@@ -42,7 +42,8 @@ int CoquilleGtk::executer(plateforme::GestionnairesApplication gestionnaires) {
   // Without a display GTK would end the process in its own words, before any handler runs.
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* affichage = gdk_get_display_arg_name() ? gdk_get_display_arg_name() : g_getenv("DISPLAY");
-    signaler_echec_demarrage(affichage && *affichage ? std::string("cannot open display: ") + affichage : "cannot open display");
+    signaler_echec_demarrage(affichage && *affichage ? std::string("cannot open display: ") + affichage
+                                                     : "cannot open display");
     return 1;
   }
   application_.reset(gtk_application_new(identifiant_.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE));

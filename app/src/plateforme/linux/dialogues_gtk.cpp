@@ -1,12 +1,12 @@
 #include "plateforme/linux/dialogues_gtk.h"
 
-#include <gtk/gtk.h>
-
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
+
+#include <gtk/gtk.h>
 
 #include "plateforme/linux/boite_gtk.h"
 #include "plateforme/linux/ui.h"

@@ -11,8 +11,7 @@ namespace ostrel::plateforme_linux {
 
 Echec echec_chemin(std::string_view quoi, const std::filesystem::path& chemin, std::string_view action,
                    std::string_view raison) {
-  return {std::string(quoi) + " « " + chemin.string() + " » " + std::string(action) + " (" +
-          std::string(raison) + ")"};
+  return {std::string(quoi) + " « " + chemin.string() + " » " + std::string(action) + " (" + std::string(raison) + ")"};
 }
 
 std::string citer_argument(const std::string& argument) {

@@ -1,10 +1,10 @@
 #include "plateforme/linux/fenetre_gtk.h"
 
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
-
 #include <string_view>
 #include <utility>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include "plateforme/linux/boites_page.h"
 #include "plateforme/linux/extension/protocole_extension.h"
@@ -43,7 +43,8 @@ std::optional<std::string> adresse_refusee(std::string_view uri) {
 // Run by the web process extension in the main frame; nothing comes back.
 void envoyer_script(WebKitWebView* vue, const std::string& script) {
   webkit_web_view_send_message_to_page(
-      vue, webkit_user_message_new(MESSAGE_SCRIPT, g_variant_new_bytestring(script.c_str())), nullptr, nullptr, nullptr);
+      vue, webkit_user_message_new(MESSAGE_SCRIPT, g_variant_new_bytestring(script.c_str())), nullptr, nullptr,
+      nullptr);
 }
 
 }  // namespace
@@ -59,21 +60,20 @@ FenetreGtk::FenetreGtk(const plateforme::ReglagesFenetre& reglages, ContexteFene
   gtk_window_set_geometry_hints(GTK_WINDOW(fenetre_), nullptr, &limites, GDK_HINT_MIN_SIZE);
 
   g_autoptr(WebKitUserContentManager) contenus = webkit_user_content_manager_new();
-  g_autoptr(WebKitUserScript) invocation = webkit_user_script_new(
-      contexte_.script_invocation.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  g_autoptr(WebKitUserScript) invocation =
+      webkit_user_script_new(contexte_.script_invocation.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(contenus, invocation);
   if (!reglages_.script_initialisation.empty()) {
-    g_autoptr(WebKitUserScript) initialisation = webkit_user_script_new(
-        reglages_.script_initialisation.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    g_autoptr(WebKitUserScript) initialisation =
+        webkit_user_script_new(reglages_.script_initialisation.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(contenus, initialisation);
   }
 
   vue_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexte_.contexte_web,
-                                      "user-content-manager", contenus,
-                                      "is-controlled-by-automation", contexte_.automatisation ? TRUE : FALSE,
-                                      nullptr));
+                                      "user-content-manager", contenus, "is-controlled-by-automation",
+                                      contexte_.automatisation ? TRUE : FALSE, nullptr));
   brancher_boites_page(contenus, vue_, GTK_WINDOW(fenetre_), reglages_.titre);
   gtk_container_add(GTK_CONTAINER(fenetre_), GTK_WIDGET(vue_));
   gtk_widget_show(GTK_WIDGET(vue_));
@@ -125,8 +125,8 @@ void FenetreGtk::connecter_signaux() {
           webkit_policy_decision_ignore(decision);
           return TRUE;
         }
-        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        WebKitNavigationAction* action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const auto adresse = uri_de_requete(webkit_navigation_action_get_request(action));
         if (genre == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
           // One window only: the application decides what becomes of the address.
@@ -154,8 +154,7 @@ void FenetreGtk::connecter_signaux() {
 
   g_signal_connect(fenetre_, "delete-event", G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer soi) -> gboolean {
                      auto* fenetre = static_cast<FenetreGtk*>(soi);
-                     if (!fenetre->contexte_.sur_fermeture || fenetre->contexte_.sur_fermeture(*fenetre))
-                       return FALSE;
+                     if (!fenetre->contexte_.sur_fermeture || fenetre->contexte_.sur_fermeture(*fenetre)) return FALSE;
                      gtk_widget_hide(widget);
                      return TRUE;
                    }),

@@ -2,9 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <gio/gdesktopappinfo.h>
-#include <gio/gio.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -16,6 +13,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+#include <sys/stat.h>
 
 #include "plateforme/linux/descripteur.h"
 
@@ -129,7 +130,8 @@ Resultat<void> InstallateurLinux::installer(std::span<const std::uint8_t> paquet
   g_autoptr(GAppInfo) gestionnaire = g_app_info_get_default_for_type(TYPE_PAQUET, FALSE);
   if (!gestionnaire) return Echec{"No application is registered to open the package"};
   GError* erreur = nullptr;
-  g_autofree gchar* dossier = g_dir_make_tmp((std::string(PREFIXE_DOSSIER) + std::string(GABARIT_DOSSIER)).c_str(), &erreur);
+  g_autofree gchar* dossier =
+      g_dir_make_tmp((std::string(PREFIXE_DOSSIER) + std::string(GABARIT_DOSSIER)).c_str(), &erreur);
   if (!dossier) return Echec{"Could not create a private temporary folder: " + texte_erreur(erreur)};
   const auto chemin = std::filesystem::path(dossier) / NOM_PAQUET;
   if (const int code = ecrire_prive(chemin, paquet); code != 0)

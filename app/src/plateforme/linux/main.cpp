@@ -10,8 +10,8 @@
 
 #include "application/application.h"
 #include "application/commandes_application.h"
-#include "commun/configuration.h"
 #include "application/demarrage.h"
+#include "commun/configuration.h"
 #include "plateforme/linux/client_http_linux.h"
 #include "plateforme/linux/coquille_gtk.h"
 #include "plateforme/linux/dialogues_gtk.h"
@@ -80,8 +80,7 @@ int main(int argc, char** argv) {
   plateforme_linux::MicroLinux micro;
 
   auto description = construire_description();
-  coquille.ajouter_ressource(std::string(configuration::PAGE_ECRAN),
-                             {"text/html", std::move(*description.page_ecran)});
+  coquille.ajouter_ressource(std::string(configuration::PAGE_ECRAN), {"text/html", std::move(*description.page_ecran)});
 
   Application app{
       .reglages = lire_reglages([&dossiers](std::string_view nom) { return dossiers.variable(nom); }),

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-
 namespace ostrel::plateforme_linux {
 namespace {
 
@@ -32,8 +31,8 @@ void lancer_premier(std::initializer_list<std::vector<const char*>> commandes) {
     arguments.push_back(nullptr);
     // Not awaited: GLib lets the program outlive an intermediate child, reaped at once.
     g_spawn_async(nullptr, arguments.data(), nullptr,
-                  GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
-                  nullptr, nullptr, nullptr, nullptr);
+                  GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL), nullptr,
+                  nullptr, nullptr, nullptr);
     return;
   }
 }

@@ -1,9 +1,10 @@
 #include "plateforme/linux/ouverture_connexion_linux.h"
 
 #include <glib.h>
-#include <glib/gstdio.h>
 
 #include <cerrno>
+
+#include <glib/gstdio.h>
 
 #include "commun/configuration.h"
 #include "plateforme/linux/entree_bureau.h"

@@ -35,13 +35,13 @@ void OuvreurLinux::reveler_fichier(const std::filesystem::path& fichier) {
     const gchar* uris[] = {uri.c_str(), nullptr};
     // No file manager on the bus: open the folder instead.
     g_dbus_connection_call(
-        bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-        "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
-        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+        bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+        "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
         [](GObject* source, GAsyncResult* resultat, gpointer donnees) {
           auto* dossier = static_cast<std::string*>(donnees);
           g_autoptr(GError) erreur = nullptr;
-          [[maybe_unused]] g_autoptr(GVariant) reponse = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), resultat, &erreur);
+          [[maybe_unused]] g_autoptr(GVariant) reponse =
+              g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), resultat, &erreur);
           if (erreur) lancer_gestionnaire(*dossier);
           delete dossier;
         },

@@ -1,11 +1,11 @@
 #include "plateforme/linux/plateau_icone.h"
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
-
 #include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
 
 extern const unsigned char ostrel_icone_256_png[];
 extern const std::size_t ostrel_icone_256_png_taille;
@@ -39,8 +39,7 @@ GdkPixbuf* icone_application() {
   GError* erreur = nullptr;
   g_autoptr(GdkPixbufLoader) chargeur = gdk_pixbuf_loader_new_with_type("png", &erreur);
   if (chargeur != nullptr) {
-    const bool ecrit =
-        gdk_pixbuf_loader_write(chargeur, ostrel_icone_256_png, ostrel_icone_256_png_taille, &erreur);
+    const bool ecrit = gdk_pixbuf_loader_write(chargeur, ostrel_icone_256_png, ostrel_icone_256_png_taille, &erreur);
     // Closed in every case: a loader must not be finalised open.
     const bool ferme = gdk_pixbuf_loader_close(chargeur, ecrit ? &erreur : nullptr);
     GdkPixbuf* icone = gdk_pixbuf_loader_get_pixbuf(chargeur);

@@ -1,12 +1,12 @@
 #include "plateforme/linux/plateau_linux.h"
 
-#include <gio/gio.h>
-#include <gtk/gtk.h>  // IWYU pragma: keep (g_autoptr(GdkPixbuf)'s cleanup)
-
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
+
+#include <gio/gio.h>
+#include <gtk/gtk.h>  // IWYU pragma: keep (g_autoptr(GdkPixbuf)'s cleanup)
 
 #include "plateforme/linux/plateau_icone.h"
 #include "plateforme/linux/plateau_menu.h"
@@ -24,8 +24,7 @@ constexpr const char* CHEMIN_MENU = "/MenuBar";
 }  // namespace
 
 struct IconePlateauLinux::Noyau {
-  Noyau(const std::vector<plateforme::ElementMenu>& description,
-        plateforme::GestionnairesPlateau gestionnaires_plateau)
+  Noyau(const std::vector<plateforme::ElementMenu>& description, plateforme::GestionnairesPlateau gestionnaires_plateau)
       : icone(icone_application()),
         gestionnaires(std::move(gestionnaires_plateau)),
         menu(description,
@@ -64,13 +63,12 @@ IconePlateauLinux::IconePlateauLinux(std::shared_ptr<Noyau> partage)
     return;
   }
   Noyau* noyau = noyau_.get();
-  noyau->sni.emplace(
-      bus, pixmaps_sni(noyau->icone.get()), CHEMIN_MENU,
-      RappelsSni{
-          .sur_icone = [noyau](const plateforme::EvenementIcone& e) { noyau->sur_icone(e); },
-          .ouvrir_menu = [noyau](int x, int y) { noyau->menu.ouvrir(x, y); },
-          .sur_hote = [noyau](bool hote) { noyau->repli.montrer(!hote); },
-      });
+  noyau->sni.emplace(bus, pixmaps_sni(noyau->icone.get()), CHEMIN_MENU,
+                     RappelsSni{
+                         .sur_icone = [noyau](const plateforme::EvenementIcone& e) { noyau->sur_icone(e); },
+                         .ouvrir_menu = [noyau](int x, int y) { noyau->menu.ouvrir(x, y); },
+                         .sur_hote = [noyau](bool hote) { noyau->repli.montrer(!hote); },
+                     });
   noyau->menu.exporter(CHEMIN_MENU);
 }
 
@@ -80,8 +78,8 @@ bool IconePlateauLinux::en_repli() const { return noyau_->repli.visible(); }
 
 GtkMenu* IconePlateauLinux::menu_de_repli() const { return noyau_->menu.menu_gtk(); }
 
-std::unique_ptr<plateforme::IconePlateau> FabriquePlateauLinux::creer(
-    const std::vector<plateforme::ElementMenu>& menu, plateforme::GestionnairesPlateau gestionnaires) {
+std::unique_ptr<plateforme::IconePlateau> FabriquePlateauLinux::creer(const std::vector<plateforme::ElementMenu>& menu,
+                                                                      plateforme::GestionnairesPlateau gestionnaires) {
   return std::make_unique<IconePlateauLinux>(menu, std::move(gestionnaires));
 }
 

@@ -18,8 +18,7 @@ namespace ostrel::plateforme_linux {
 class IconePlateauLinux final : public plateforme::IconePlateauSurUi {
  public:
   // UI thread, GTK initialised. Throws std::runtime_error with the reason.
-  IconePlateauLinux(const std::vector<plateforme::ElementMenu>& menu,
-                    plateforme::GestionnairesPlateau gestionnaires);
+  IconePlateauLinux(const std::vector<plateforme::ElementMenu>& menu, plateforme::GestionnairesPlateau gestionnaires);
   ~IconePlateauLinux() override;
 
   // UI thread: the GtkStatusIcon stands in for the item now.
@@ -36,9 +35,8 @@ class IconePlateauLinux final : public plateforme::IconePlateauSurUi {
 
 class FabriquePlateauLinux final : public plateforme::FabriquePlateau {
  public:
-  std::unique_ptr<plateforme::IconePlateau> creer(
-      const std::vector<plateforme::ElementMenu>& menu,
-      plateforme::GestionnairesPlateau gestionnaires) override;
+  std::unique_ptr<plateforme::IconePlateau> creer(const std::vector<plateforme::ElementMenu>& menu,
+                                                  plateforme::GestionnairesPlateau gestionnaires) override;
 };
 
 }  // namespace ostrel::plateforme_linux

@@ -1,11 +1,11 @@
 #include "plateforme/linux/plateau_menu.h"
 
+#include <utility>
+
 #include <gtk/gtk.h>
 #include <libdbusmenu-glib/client.h>
 #include <libdbusmenu-glib/menuitem.h>
 #include <libdbusmenu-glib/server.h>
-
-#include <utility>
 
 namespace ostrel::plateforme_linux {
 
@@ -49,8 +49,7 @@ DbusmenuMenuitem* element_dbus(const ElementMenu& element) {
                                       visible(element.masque_si_vide, element.libelle));
   dbusmenu_menuitem_property_set_bool(item, DBUSMENU_MENUITEM_PROP_ENABLED, element.actif);
   if (element.genre == ElementMenu::Genre::case_a_cocher) {
-    dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_TOGGLE_TYPE,
-                                   DBUSMENU_MENUITEM_TOGGLE_CHECK);
+    dbusmenu_menuitem_property_set(item, DBUSMENU_MENUITEM_PROP_TOGGLE_TYPE, DBUSMENU_MENUITEM_TOGGLE_CHECK);
     coche_dbus(item, element.coche);
   }
   return item;
@@ -59,16 +58,12 @@ DbusmenuMenuitem* element_dbus(const ElementMenu& element) {
 GtkWidget* element_gtk(const ElementMenu& element) {
   GtkWidget* item = nullptr;
   switch (element.genre) {
-    case ElementMenu::Genre::separateur:
-      item = gtk_separator_menu_item_new();
-      break;
+    case ElementMenu::Genre::separateur: item = gtk_separator_menu_item_new(); break;
     case ElementMenu::Genre::case_a_cocher:
       item = gtk_check_menu_item_new_with_label(element.libelle.c_str());
       gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), element.coche);
       break;
-    case ElementMenu::Genre::action:
-      item = gtk_menu_item_new_with_label(element.libelle.c_str());
-      break;
+    case ElementMenu::Genre::action: item = gtk_menu_item_new_with_label(element.libelle.c_str()); break;
   }
   gtk_widget_set_sensitive(item, element.actif);
   gtk_widget_set_visible(item, visible(element.masque_si_vide, element.libelle));
@@ -77,8 +72,7 @@ GtkWidget* element_gtk(const ElementMenu& element) {
 
 }  // namespace
 
-MenuPlateau::MenuPlateau(const std::vector<ElementMenu>& description,
-                         std::function<void(const std::string&)> sur_choix)
+MenuPlateau::MenuPlateau(const std::vector<ElementMenu>& description, std::function<void(const std::string&)> sur_choix)
     : sur_choix_(std::move(sur_choix)),
       racine_(dbusmenu_menuitem_new()),
       menu_gtk_(GTK_WIDGET(g_object_ref_sink(gtk_menu_new()))) {
@@ -90,17 +84,15 @@ MenuPlateau::MenuPlateau(const std::vector<ElementMenu>& description,
     gtk_menu_shell_append(GTK_MENU_SHELL(menu_gtk_.get()), gtk);
     if (element.genre == ElementMenu::Genre::separateur) continue;
 
-    auto& article = *articles_.emplace_back(
-        new Article{this, element.id, element.genre == ElementMenu::Genre::case_a_cocher, element.actif,
-                    element.coche, element.masque_si_vide, dbus, gtk});
-    g_signal_connect(dbus, DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
-                     G_CALLBACK(+[](DbusmenuMenuitem*, guint, gpointer donnees) {
-                       choisir(*static_cast<Article*>(donnees));
-                     }),
-                     &article);
+    auto& article =
+        *articles_.emplace_back(new Article{this, element.id, element.genre == ElementMenu::Genre::case_a_cocher,
+                                            element.actif, element.coche, element.masque_si_vide, dbus, gtk});
+    g_signal_connect(
+        dbus, DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
+        G_CALLBACK(+[](DbusmenuMenuitem*, guint, gpointer donnees) { choisir(*static_cast<Article*>(donnees)); }),
+        &article);
     article.activation_gtk = g_signal_connect(
-        gtk, "activate",
-        G_CALLBACK(+[](GtkMenuItem*, gpointer donnees) { choisir(*static_cast<Article*>(donnees)); }),
+        gtk, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer donnees) { choisir(*static_cast<Article*>(donnees)); }),
         &article);
   }
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "plateforme/icone_plateau.h"
-#include "plateforme/plateau_sur_ui.h"
 #include "plateforme/linux/possession_glib.h"
+#include "plateforme/plateau_sur_ui.h"
 
 typedef struct _DbusmenuServer DbusmenuServer;
 typedef struct _DbusmenuMenuitem DbusmenuMenuitem;

@@ -1,10 +1,11 @@
-#include "commun/configuration.h"
 #include "plateforme/linux/plateau_repli.h"
-
-#include <gtk/gtk.h>
 
 #include <optional>
 #include <utility>
+
+#include <gtk/gtk.h>
+
+#include "commun/configuration.h"
 
 // GtkStatusIcon is deprecated in GTK 3 but remains the only XEmbed tray icon it offers.
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -18,30 +19,19 @@ using E = plateforme::EvenementIcone;
 std::optional<E> evenement(const GdkEventButton& bouton) {
   E resultat;
   switch (bouton.type) {
-    case GDK_BUTTON_PRESS:
-      resultat.etat = E::EtatBouton::enfonce;
-      break;
+    case GDK_BUTTON_PRESS: resultat.etat = E::EtatBouton::enfonce; break;
     case GDK_2BUTTON_PRESS:
       resultat.genre = E::Genre::double_clic;
       resultat.etat = E::EtatBouton::enfonce;
       break;
-    case GDK_BUTTON_RELEASE:
-      break;
-    default:
-      return std::nullopt;
+    case GDK_BUTTON_RELEASE: break;
+    default: return std::nullopt;
   }
   switch (bouton.button) {
-    case GDK_BUTTON_PRIMARY:
-      resultat.bouton = E::Bouton::principal;
-      break;
-    case GDK_BUTTON_MIDDLE:
-      resultat.bouton = E::Bouton::milieu;
-      break;
-    case GDK_BUTTON_SECONDARY:
-      resultat.bouton = E::Bouton::secondaire;
-      break;
-    default:
-      return std::nullopt;
+    case GDK_BUTTON_PRIMARY: resultat.bouton = E::Bouton::principal; break;
+    case GDK_BUTTON_MIDDLE: resultat.bouton = E::Bouton::milieu; break;
+    case GDK_BUTTON_SECONDARY: resultat.bouton = E::Bouton::secondaire; break;
+    default: return std::nullopt;
   }
   return resultat;
 }

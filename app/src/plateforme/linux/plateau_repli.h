@@ -15,8 +15,7 @@ namespace ostrel::plateforme_linux {
 // secondary button; button presses and releases go to `sur_icone`. Created hidden. UI thread.
 class IconeRepli {
  public:
-  IconeRepli(GdkPixbuf* icone, GtkMenu* menu,
-             std::function<void(const plateforme::EvenementIcone&)> sur_icone);
+  IconeRepli(GdkPixbuf* icone, GtkMenu* menu, std::function<void(const plateforme::EvenementIcone&)> sur_icone);
   ~IconeRepli();
   IconeRepli(const IconeRepli&) = delete;
   IconeRepli& operator=(const IconeRepli&) = delete;

@@ -1,12 +1,14 @@
-#include "commun/configuration.h"
 #include "plateforme/linux/plateau_sni.h"
 
-#include <gio/gio.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <stdexcept>
 #include <utility>
+
+#include <gio/gio.h>
+
+#include "commun/configuration.h"
 
 namespace ostrel::plateforme_linux {
 
@@ -68,8 +70,7 @@ GVariant* pixmaps_vides() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"),
 
 }  // namespace
 
-ElementSni::ElementSni(GDBusConnection* bus, GVariant* pixmaps, const char* chemin_menu,
-                       RappelsSni rappels)
+ElementSni::ElementSni(GDBusConnection* bus, GVariant* pixmaps, const char* chemin_menu, RappelsSni rappels)
     : bus_(G_DBUS_CONNECTION(g_object_ref(bus))),
       pixmaps_(g_variant_ref_sink(pixmaps)),
       chemin_menu_(chemin_menu),
@@ -94,25 +95,26 @@ Resultat<void> ElementSni::exporter() {
   GError* erreur = nullptr;
   g_autoptr(GVariant) reponse = g_dbus_connection_call_sync(
       bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-      g_variant_new("(su)", nom_bus_.c_str(), 4u /* DBUS_NAME_FLAG_DO_NOT_QUEUE */),
-      G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &erreur);
+      g_variant_new("(su)", nom_bus_.c_str(), 4u /* DBUS_NAME_FLAG_DO_NOT_QUEUE */), G_VARIANT_TYPE("(u)"),
+      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &erreur);
   if (reponse == nullptr) return echec(erreur);
   guint resultat = 0;
   g_variant_get(reponse, "(u)", &resultat);
   if (resultat != 1 /* PRIMARY_OWNER */) return Echec{"le nom " + nom_bus_ + " est déjà pris"};
 
   static const GDBusInterfaceVTable vtable = {
-      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* methode,
-         GVariant* parametres, GDBusMethodInvocation* invocation, gpointer donnees) {
+      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* methode, GVariant* parametres,
+         GDBusMethodInvocation* invocation, gpointer donnees) {
         static_cast<ElementSni*>(donnees)->appel_methode(methode, parametres);
         g_dbus_method_invocation_return_value(invocation, nullptr);
       },
-      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* nom, GError**,
-         gpointer donnees) { return static_cast<ElementSni*>(donnees)->propriete(nom); },
+      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* nom, GError**, gpointer donnees) {
+        return static_cast<ElementSni*>(donnees)->propriete(nom);
+      },
       nullptr,
       {}};
-  enregistrement_ = g_dbus_connection_register_object(bus_.get(), CHEMIN_ELEMENT, interface_element(),
-                                                      &vtable, this, nullptr, &erreur);
+  enregistrement_ = g_dbus_connection_register_object(bus_.get(), CHEMIN_ELEMENT, interface_element(), &vtable, this,
+                                                      nullptr, &erreur);
   if (enregistrement_ != 0) return {};
   liberer_nom();
   return echec(erreur);
@@ -120,8 +122,8 @@ Resultat<void> ElementSni::exporter() {
 
 void ElementSni::liberer_nom() {
   g_dbus_connection_call(bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                         "ReleaseName", g_variant_new("(s)", nom_bus_.c_str()), nullptr,
-                         G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+                         "ReleaseName", g_variant_new("(s)", nom_bus_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
+                         nullptr, nullptr, nullptr);
 }
 
 ElementSni::~ElementSni() {
@@ -147,9 +149,7 @@ void ElementSni::observateur_apparu() {
 
 void ElementSni::appel_methode(const char* methode, GVariant* parametres) {
   using E = plateforme::EvenementIcone;
-  const auto clic = [this](E::Bouton bouton) {
-    rappels_.sur_icone(E{E::Genre::clic, bouton, E::EtatBouton::relache});
-  };
+  const auto clic = [this](E::Bouton bouton) { rappels_.sur_icone(E{E::Genre::clic, bouton, E::EtatBouton::relache}); };
   if (std::strcmp(methode, "Activate") == 0) {
     clic(E::Bouton::principal);
   } else if (std::strcmp(methode, "SecondaryActivate") == 0) {

@@ -6,8 +6,8 @@
 #include <gio/gio.h>
 
 #include "commun/resultat.h"
-#include "plateforme/linux/possession_glib.h"
 #include "plateforme/icone_plateau.h"
+#include "plateforme/linux/possession_glib.h"
 
 namespace ostrel::plateforme_linux {
 

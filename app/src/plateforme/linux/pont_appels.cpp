@@ -45,8 +45,10 @@ void PontAppels::traiter_avec(std::function<plateforme::ReponseAppel(const plate
 std::string PontAppels::script() {
   const std::string nom(configuration::NOM_PONT_INVOCATION);
   return std::string(R"JS((function () {
-  if (window.)JS") + nom + R"JS() return;
-  const point = ')JS" + SCHEMA_APPELS + R"JS(://commande/';
+  if (window.)JS") +
+         nom + R"JS() return;
+  const point = ')JS" +
+         SCHEMA_APPELS + R"JS(://commande/';
   const pont = Object.freeze({
     invoke(commande, args) {
       return fetch(point + encodeURIComponent(commande), {
@@ -58,7 +60,8 @@ std::string PontAppels::script() {
       }));
     },
   });
-  Object.defineProperty(window, ')JS" + nom + R"JS(', { value: pont });
+  Object.defineProperty(window, ')JS" +
+         nom + R"JS(', { value: pont });
 })();)JS";
 }
 

@@ -3,13 +3,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
 #include <mutex>
 #include <system_error>
+
+#include <sys/wait.h>
 
 #include "plateforme/linux/descripteur.h"
 
@@ -199,8 +200,7 @@ Resultat<plateforme::ProcessusDemarre> ProcessusLinux::demarrer(const plateforme
   posix_spawnattr_setflags(&reglages.attributs, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   pid_t pid = 0;
-  const int erreur = posix_spawn(&pid, argv[0], &reglages.actions, &reglages.attributs,
-                                 argv.data(), envp.data());
+  const int erreur = posix_spawn(&pid, argv[0], &reglages.actions, &reglages.attributs, argv.data(), envp.data());
   if (erreur != 0) return echec_systeme(erreur);
 
   return plateforme::ProcessusDemarre{

@@ -8,8 +8,7 @@ void repondre(WebKitURISchemeRequest* requete, guint statut, const std::string& 
               const std::string& origine) {
   g_autoptr(GBytes) octets = g_bytes_new(corps.data(), corps.size());
   g_autoptr(GInputStream) flux = g_memory_input_stream_new_from_bytes(octets);
-  g_autoptr(WebKitURISchemeResponse) reponse =
-      webkit_uri_scheme_response_new(flux, static_cast<gint64>(corps.size()));
+  g_autoptr(WebKitURISchemeResponse) reponse = webkit_uri_scheme_response_new(flux, static_cast<gint64>(corps.size()));
   webkit_uri_scheme_response_set_status(reponse, statut, nullptr);
   webkit_uri_scheme_response_set_content_type(reponse, type.c_str());
   SoupMessageHeaders* entetes = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);

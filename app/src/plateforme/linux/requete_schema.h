@@ -1,8 +1,8 @@
 #pragma once
 
-#include <gio/gio.h>
-
 #include <string>
+
+#include <gio/gio.h>
 
 typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;
 

@@ -1,10 +1,10 @@
 #include "plateforme/linux/ressources_integrees.h"
 
-#include <gtk/gtk.h>
-
 #include <cstddef>
 #include <initializer_list>
 #include <string_view>
+
+#include <gtk/gtk.h>
 
 #include "plateforme/brotli/page_brotli.h"
 

@@ -20,17 +20,15 @@ void RessourcesPage::ajouter(std::string chemin, Ressource ressource) {
 void RessourcesPage::inscrire(WebKitWebContext* contexte) {
   webkit_web_context_register_uri_scheme(
       contexte, SCHEMA_RESSOURCES,
-      +[](WebKitURISchemeRequest* requete, gpointer soi) { static_cast<RessourcesPage*>(soi)->servir(requete); },
-      this, nullptr);
+      +[](WebKitURISchemeRequest* requete, gpointer soi) { static_cast<RessourcesPage*>(soi)->servir(requete); }, this,
+      nullptr);
   webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(contexte),
                                                         SCHEMA_RESSOURCES);
 }
 
 plateforme::OrigineRessources RessourcesPage::origine() { return {SCHEMA_RESSOURCES, HOTE_RESSOURCES}; }
 
-std::string RessourcesPage::origine_serialisee() {
-  return std::string(SCHEMA_RESSOURCES) + "://" + HOTE_RESSOURCES;
-}
+std::string RessourcesPage::origine_serialisee() { return std::string(SCHEMA_RESSOURCES) + "://" + HOTE_RESSOURCES; }
 
 std::string RessourcesPage::adresse(std::string_view chemin, std::string_view requete) {
   std::string adresse = origine_serialisee() + std::string(chemin);

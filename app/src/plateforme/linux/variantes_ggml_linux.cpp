@@ -1,5 +1,3 @@
-#include "plateforme/variantes_ggml.h"
-
 #include <dlfcn.h>
 #include <elf.h>
 
@@ -7,6 +5,8 @@
 #include <fstream>
 #include <memory>
 #include <system_error>
+
+#include "plateforme/variantes_ggml.h"
 
 namespace ostrel::plateforme {
 

@@ -36,18 +36,14 @@ std::string description(PaError erreur) {
 
 std::string description_construction(PaError erreur) {
   switch (erreur) {
-    case paDeviceUnavailable:
-      return std::string(PERIPHERIQUE_DISPARU);
+    case paDeviceUnavailable: return std::string(PERIPHERIQUE_DISPARU);
     case paInvalidChannelCount:
     case paInvalidSampleRate:
-    case paSampleFormatNotSupported:
-      return std::string(CONFIGURATION_REFUSEE);
+    case paSampleFormatNotSupported: return std::string(CONFIGURATION_REFUSEE);
     case paInvalidDevice:
     case paInvalidFlag:
-    case paBadIODeviceCombination:
-      return std::string(ARGUMENT_INVALIDE);
-    default:
-      return description(erreur);
+    case paBadIODeviceCombination: return std::string(ARGUMENT_INVALIDE);
+    default: return description(erreur);
   }
 }
 
@@ -70,8 +66,8 @@ class FluxPortAudio final : public FluxMicro {
                                     info ? info->defaultLowInputLatency : 0.0, nullptr};
     PaStreamCallback* rappel =
         format == paFloat32 ? &FluxPortAudio::recevoir<float> : &FluxPortAudio::recevoir<std::int16_t>;
-    PaError erreur = Pa_OpenStream(&flux_, &entree, nullptr, configuration.taux, paFramesPerBufferUnspecified,
-                                   paNoFlag, rappel, this);
+    PaError erreur = Pa_OpenStream(&flux_, &entree, nullptr, configuration.taux, paFramesPerBufferUnspecified, paNoFlag,
+                                   rappel, this);
     if (erreur != paNoError) {
       flux_ = nullptr;
       return erreur;
@@ -123,8 +119,8 @@ class PeripheriquePortAudio final : public PeripheriqueMicro {
     // PortAudio converts from the device's own sample format to float.
     const int canaux =
         canaux_ == CanauxEntree::au_plus_deux ? std::min(info->maxInputChannels, 2) : info->maxInputChannels;
-    return ConfigurationMicro{static_cast<std::uint16_t>(canaux),
-                              static_cast<std::uint32_t>(info->defaultSampleRate), FormatEchantillons::F32};
+    return ConfigurationMicro{static_cast<std::uint16_t>(canaux), static_cast<std::uint32_t>(info->defaultSampleRate),
+                              FormatEchantillons::F32};
   }
 
   Resultat<std::unique_ptr<FluxMicro>> construire(const ConfigurationMicro& configuration,

@@ -40,11 +40,8 @@ LRESULT CALLBACK DemandeArretWindows::procedure(HWND fenetre, UINT message, WPAR
       // FALSE: the session's end was cancelled, the program goes on.
       if (wparam) soi->arreter_avant_fin_de_session();
       return 0;
-    case WM_CLOSE:
-      soi->sur_demande_arret_();
-      return 0;
-    default:
-      return DefWindowProcW(fenetre, message, wparam, lparam);
+    case WM_CLOSE: soi->sur_demande_arret_(); return 0;
+    default: return DefWindowProcW(fenetre, message, wparam, lparam);
   }
 }
 

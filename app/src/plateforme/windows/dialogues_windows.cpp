@@ -1,7 +1,6 @@
 #include "plateforme/windows/dialogues_windows.h"
 
 #include <windows.h>
-
 #include <commctrl.h>
 
 #include "plateforme/windows/texte_windows.h"

@@ -2,7 +2,6 @@
 
 // windows.h first: the other system headers build on it.
 #include <windows.h>
-
 #include <knownfolders.h>
 #include <shlobj.h>
 

@@ -1,6 +1,5 @@
 // The file calls of commun/fichiers.h on Windows.
 #include <windows.h>
-
 #include <fcntl.h>
 #include <io.h>
 
@@ -17,22 +16,16 @@ int errno_de(DWORD code) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-      return ENOENT;
+    case ERROR_INVALID_NAME: return ENOENT;
     case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-      return EEXIST;
+    case ERROR_ALREADY_EXISTS: return EEXIST;
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return EACCES;
+    case ERROR_LOCK_VIOLATION: return EACCES;
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return ENOSPC;
-    case ERROR_WRITE_PROTECT:
-      return EROFS;
-    default:
-      return EIO;
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_WRITE_PROTECT: return EROFS;
+    default: return EIO;
   }
 }
 
@@ -59,9 +52,7 @@ std::FILE* ouvrir_fichier(const std::filesystem::path& chemin, std::string_view 
       creation = exclusif ? CREATE_NEW : OPEN_ALWAYS;
       drapeaux |= _O_APPEND | (plus ? _O_RDWR : _O_WRONLY);
       break;
-    default:
-      errno = EINVAL;
-      return nullptr;
+    default: errno = EINVAL; return nullptr;
   }
   // Shared for deleting too, so that a reader never stops the file from being replaced; no
   // security attributes, so that child processes do not inherit it.
@@ -72,7 +63,7 @@ std::FILE* ouvrir_fichier(const std::filesystem::path& chemin, std::string_view 
     const DWORD code = GetLastError();
     // Windows refuses to create over a folder with "access denied": anything there counts as there.
     errno = creation == CREATE_NEW && GetFileAttributesW(chemin.c_str()) != INVALID_FILE_ATTRIBUTES ? EEXIST
-                                                                                                     : errno_de(code);
+                                                                                                    : errno_de(code);
     return nullptr;
   }
   const int descripteur = _open_osfhandle(reinterpret_cast<intptr_t>(fichier.get()), drapeaux);
@@ -87,8 +78,7 @@ std::FILE* ouvrir_fichier(const std::filesystem::path& chemin, std::string_view 
 }
 
 bool pousser_sur_disque(std::FILE* fichier) {
-  return std::fflush(fichier) == 0 &&
-         FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(fichier)))) != 0;
+  return std::fflush(fichier) == 0 && FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(fichier)))) != 0;
 }
 
 }  // namespace ostrel

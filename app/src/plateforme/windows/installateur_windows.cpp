@@ -1,7 +1,6 @@
 #include "plateforme/windows/installateur_windows.h"
 
 #include <windows.h>
-
 #include <sddl.h>
 #include <shellapi.h>
 

@@ -4,7 +4,6 @@
 #include <shellapi.h>
 
 #include "plateforme/windows/possession_windows.h"
-
 #include "plateforme/windows/texte_windows.h"
 
 namespace ostrel::plateforme_windows {

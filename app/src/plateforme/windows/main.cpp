@@ -1,7 +1,5 @@
 // Composition root: the Windows platform facilities wired to the portable shell (executer_programme,
 // programme_windows.h; ostrel.exe's entry point is point_entree.cpp).
-#include "plateforme/windows/programme_windows.h"
-
 #include <windows.h>
 #include <process.h>
 
@@ -28,6 +26,7 @@
 #include "plateforme/windows/ouvreur_windows.h"
 #include "plateforme/windows/plateau_windows.h"
 #include "plateforme/windows/processus_windows.h"
+#include "plateforme/windows/programme_windows.h"
 #include "plateforme/windows/ressources_programme.h"
 
 namespace ostrel::plateforme_windows {
@@ -97,8 +96,7 @@ Description construire_description() {
   MicroWindows micro(ouvreur);
 
   auto description = construire_description();
-  coquille.ajouter_ressource(std::string(configuration::PAGE_ECRAN),
-                             {"text/html", std::move(*description.page_ecran)});
+  coquille.ajouter_ressource(std::string(configuration::PAGE_ECRAN), {"text/html", std::move(*description.page_ecran)});
 
   Application app{
       .reglages = lire_reglages([&dossiers](std::string_view nom) { return dossiers.variable(nom); }),

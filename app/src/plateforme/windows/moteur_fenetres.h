@@ -51,7 +51,7 @@ class MoteurFenetres {
   // UI thread. Throws std::runtime_error with a ready-to-show reason (for instance when the
   // engine's runtime is not installed).
   virtual std::unique_ptr<plateforme::Fenetre> creer(const plateforme::ReglagesFenetre& reglages,
-                                                      ContexteFenetreWindows contexte) = 0;
+                                                     ContexteFenetreWindows contexte) = 0;
 };
 
 }  // namespace ostrel::plateforme_windows

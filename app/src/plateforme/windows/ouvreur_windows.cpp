@@ -1,7 +1,6 @@
 #include "plateforme/windows/ouvreur_windows.h"
 
 #include <windows.h>
-
 #include <shellapi.h>
 #include <shlobj.h>
 

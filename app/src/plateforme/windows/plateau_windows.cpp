@@ -128,7 +128,6 @@ struct IconePlateauWindows::Noyau {
     return DefWindowProcW(fenetre, message, wparam, lparam);
   }
 
-
   plateforme::GestionnairesPlateau gestionnaires;
   MenuPlateau menu;
   Icone icone;

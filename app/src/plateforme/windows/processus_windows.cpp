@@ -115,8 +115,8 @@ class ListeAttributs {
     auto* liste = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(memoire_.data());
     if (!InitializeProcThreadAttributeList(liste, 1, 0, &taille)) return;
     liste_ = liste;
-    if (!UpdateProcThreadAttribute(liste_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, heritees.data(),
-                                   heritees.size_bytes(), nullptr, nullptr))
+    if (!UpdateProcThreadAttribute(liste_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, heritees.data(), heritees.size_bytes(),
+                                   nullptr, nullptr))
       erreur_ = GetLastError();
   }
   ~ListeAttributs() {

@@ -21,8 +21,8 @@ bool absente(LSTATUS code) { return code == ERROR_FILE_NOT_FOUND || code == ERRO
 
 Resultat<void> ecrire_texte(const ValeurRegistre& valeur, std::wstring_view texte) {
   HKEY cle = nullptr;
-  LSTATUS code = RegCreateKeyExW(HKEY_CURRENT_USER, valeur.cle.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &cle,
-                                 nullptr);
+  LSTATUS code =
+      RegCreateKeyExW(HKEY_CURRENT_USER, valeur.cle.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &cle, nullptr);
   if (code != ERROR_SUCCESS) return echec(valeur, "ne peut pas être écrite", code);
   const Cle possedee(cle);
   const std::wstring termine(texte);

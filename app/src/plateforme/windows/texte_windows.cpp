@@ -39,9 +39,9 @@ bool unicode_valide(std::wstring_view texte) {
 
 std::string message_systeme(DWORD code) {
   wchar_t* tampon = nullptr;
-  const DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-      reinterpret_cast<wchar_t*>(&tampon), 0, nullptr);
+  const DWORD n =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&tampon), 0, nullptr);
   const MemoireLocale liberee(tampon);
   std::wstring message(tampon != nullptr ? std::wstring_view(tampon, n) : std::wstring_view());
   while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))

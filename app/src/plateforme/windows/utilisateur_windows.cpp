@@ -1,7 +1,6 @@
 #include "plateforme/windows/utilisateur_windows.h"
 
 #include <windows.h>
-
 #include <sddl.h>
 
 #include <vector>

@@ -1,9 +1,9 @@
-#include "plateforme/variantes_ggml.h"
-
 #include <windows.h>
 
 #include <memory>
 #include <type_traits>
+
+#include "plateforme/variantes_ggml.h"
 
 namespace ostrel::plateforme {
 
@@ -36,8 +36,8 @@ int score_variante_ggml(const std::filesystem::path& chemin) {
   const SansDialogueErreur sans_dialogue;
   const std::unique_ptr<std::remove_pointer_t<HMODULE>, Liberer> bibliotheque(LoadLibraryW(chemin.c_str()));
   if (!bibliotheque) return 0;
-  const auto score = reinterpret_cast<int (*)()>(
-      reinterpret_cast<void*>(GetProcAddress(bibliotheque.get(), "ggml_backend_score")));
+  const auto score =
+      reinterpret_cast<int (*)()>(reinterpret_cast<void*>(GetProcAddress(bibliotheque.get(), "ggml_backend_score")));
   return score ? score() : 0;
 }
 

@@ -3,10 +3,10 @@
 // with no request; the shell's scripts run in the page (scripts_page.h). WebKit asks the shell
 // about every navigation alike, frames included; only here can the main frame's be told from a
 // frame's. Frames load as the engine allows.
-#include <webkit2/webkit-web-extension.h>
-
 #include <cstdint>
 #include <string>
+
+#include <webkit2/webkit-web-extension.h>
 
 #include "navigation/decision.h"
 #include "navigation/url.h"
@@ -38,8 +38,7 @@ bool navigation_principale(WebKitWebPage* page, WebKitURIRequest* requete, WebKi
   return page_adresse && g_strcmp0(adresse, page_adresse) == 0;
 }
 
-gboolean avant_envoi(WebKitWebPage* page, WebKitURIRequest* requete, WebKitURIResponse* redirection,
-                     gpointer donnees) {
+gboolean avant_envoi(WebKitWebPage* page, WebKitURIRequest* requete, WebKitURIResponse* redirection, gpointer donnees) {
   const auto& regle = *static_cast<const Regle*>(donnees);
   const char* adresse = webkit_uri_request_get_uri(requete);
   if (!adresse || !navigation_principale(page, requete, redirection) ||
@@ -79,7 +78,7 @@ void adresse_changee(WebKitWebPage* page, GParamSpec*, gpointer donnees) {
 }  // namespace
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
-                                                                                GVariant* donnees) {
+                                                                               GVariant* donnees) {
   // Without its rule the extension admits nothing but "about:blank".
   auto* regle = new Regle;
   if (donnees && g_variant_is_of_type(donnees, G_VARIANT_TYPE(plateforme_linux::FORMAT_REGLE_NAVIGATION))) {

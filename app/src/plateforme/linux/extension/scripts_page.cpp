@@ -15,7 +15,8 @@ void executer_scripts_recus(WebKitWebPage* page) {
                      WebKitFrame* cadre = webkit_web_page_get_main_frame(page);
                      G_GNUC_END_IGNORE_DEPRECATIONS
                      g_autoptr(JSCContext) contexte = webkit_frame_get_js_context(cadre);
-                     [[maybe_unused]] g_autoptr(JSCValue) resultat = jsc_context_evaluate(contexte, g_variant_get_bytestring(parametres), -1);
+                     [[maybe_unused]] g_autoptr(JSCValue) resultat =
+                         jsc_context_evaluate(contexte, g_variant_get_bytestring(parametres), -1);
                      jsc_context_clear_exception(contexte);
                      return TRUE;
                    }),

@@ -1,9 +1,9 @@
 #include "plateforme/windows/webview2/canal_page.h"
 
-#include <nlohmann/json.hpp>
-
 #include <optional>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "navigation/url.h"
 #include "plateforme/windows/moteur_fenetres.h"
@@ -50,8 +50,8 @@ std::string origine_serialisee(std::string_view adresse) {
   return origine;
 }
 
-void traiter_message(const std::shared_ptr<const ContexteCanal>& canal, std::string_view source,
-                     std::string_view json, Repondre repondre) {
+void traiter_message(const std::shared_ptr<const ContexteCanal>& canal, std::string_view source, std::string_view json,
+                     Repondre repondre) {
   const auto message = Json::parse(json, nullptr, false);
   if (!message.is_object()) return;
   const auto genre = texte_de(message, CLE_GENRE);
@@ -86,12 +86,13 @@ void traiter_message(const std::shared_ptr<const ContexteCanal>& canal, std::str
   appel.commande = *commande;
   appel.etiquette_fenetre = canal->etiquette;
   appel.origine = origine_serialisee(source);
-  appel.page_integree =
-      appel.origine == std::string(SCHEMA_RESSOURCES) + "://" + std::string(HOTE_RESSOURCES);
+  appel.page_integree = appel.origine == std::string(SCHEMA_RESSOURCES) + "://" + std::string(HOTE_RESSOURCES);
   const auto arguments = message.find("arguments");
-  appel.arguments_json = arguments == message.end() ? "{}" : arguments->dump(-1, ' ', false, Json::error_handler_t::replace);
-  repondre(reponse(*id, canal->sur_appel ? canal->sur_appel(appel)
-                                         : plateforme::ReponseAppel{false, "Command " + appel.commande + " not found"}));
+  appel.arguments_json =
+      arguments == message.end() ? "{}" : arguments->dump(-1, ' ', false, Json::error_handler_t::replace);
+  repondre(reponse(*id, canal->sur_appel
+                            ? canal->sur_appel(appel)
+                            : plateforme::ReponseAppel{false, "Command " + appel.commande + " not found"}));
 }
 
 }  // namespace ostrel::plateforme_windows

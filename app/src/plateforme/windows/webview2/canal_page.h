@@ -34,8 +34,8 @@ using Repondre = std::function<void(const std::string& json)>;
 // One message of a frame showing `source` (UI thread). A call becomes an AppelPage of the frame's
 // origin, answered at once; the boxes are shown on a thread of their own, and a confirmation is
 // answered from the UI thread once chosen. Ill-formed messages are ignored.
-void traiter_message(const std::shared_ptr<const ContexteCanal>& canal, std::string_view source,
-                     std::string_view json, Repondre repondre);
+void traiter_message(const std::shared_ptr<const ContexteCanal>& canal, std::string_view source, std::string_view json,
+                     Repondre repondre);
 
 // Hands the messages of `cible` (the webview, or one of its frames: `Cible` is the interface,
 // with its IID, that posts back, `Gestionnaire` its message handler's) to `traiter_message`.
@@ -45,7 +45,7 @@ HRESULT ecouter_messages(Cible* cible, REFIID iid_cible, REFIID iid_gestionnaire
   EventRegistrationToken jeton{};
   // The sender, not `cible`: the handler that the sender holds does not hold it back.
   auto action = [canal = std::move(canal), iid = IID(iid_cible)](IUnknown* emetteur,
-                                                                ICoreWebView2WebMessageReceivedEventArgs* message) {
+                                                                 ICoreWebView2WebMessageReceivedEventArgs* message) {
     auto destinataire = interroger<Cible>(emetteur, iid);
     if (!destinataire || !message) return;
     const auto source = texte_com([&](LPWSTR* texte) { return message->get_Source(texte); });
@@ -54,8 +54,7 @@ HRESULT ecouter_messages(Cible* cible, REFIID iid_cible, REFIID iid_gestionnaire
       destinataire->PostWebMessageAsJson(en_utf16(reponse).c_str());
     });
   };
-  return cible->add_WebMessageReceived(gestionnaire<Gestionnaire>(iid_gestionnaire, std::move(action)).Get(),
-                                       &jeton);
+  return cible->add_WebMessageReceived(gestionnaire<Gestionnaire>(iid_gestionnaire, std::move(action)).Get(), &jeton);
 }
 
 }  // namespace ostrel::plateforme_windows

@@ -2,12 +2,13 @@
 
 #include <windows.h>
 #include <WebView2.h>
-#include <wrl/client.h>
 
 #include <atomic>
 #include <string>
 #include <type_traits>
 #include <utility>
+
+#include <wrl/client.h>
 
 #include "plateforme/windows/possession_windows.h"
 #include "plateforme/windows/texte_windows.h"

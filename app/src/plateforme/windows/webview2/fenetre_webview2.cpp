@@ -52,8 +52,8 @@ HWND creer_fenetre_principale(const std::string& titre, WNDPROC procedure) {
   description.lpszClassName = CLASSE;
   if (RegisterClassExW(&description) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
     throw std::runtime_error("Fenêtre impossible : " + message_systeme(GetLastError()));
-  HWND fenetre = CreateWindowExW(0, CLASSE, en_utf16(titre).c_str(), STYLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, description.hInstance, nullptr);
+  HWND fenetre = CreateWindowExW(0, CLASSE, en_utf16(titre).c_str(), STYLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, nullptr, nullptr, description.hInstance, nullptr);
   if (!fenetre) throw std::runtime_error("Fenêtre impossible : " + message_systeme(GetLastError()));
   return fenetre;
 }
@@ -123,10 +123,10 @@ void FenetreWebView2::demarrer_moteur(std::function<void(const std::string& eche
             .Get());
     if (FAILED(depart)) fini("Vue WebView2 impossible : " + raison_environnement(depart));
   };
-  const HRESULT depart = creer_environnement_(
-      gestionnaire<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
-          IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, environnement_fait)
-          .Get());
+  const HRESULT depart =
+      creer_environnement_(gestionnaire<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+                               IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, environnement_fait)
+                               .Get());
   if (FAILED(depart)) fini(raison_environnement(depart));
 }
 
@@ -173,14 +173,9 @@ void FenetreWebView2::panne(COREWEBVIEW2_PROCESS_FAILED_KIND genre, const std::s
 
 void FenetreWebView2::suivre_panne(COREWEBVIEW2_PROCESS_FAILED_KIND genre, const std::string& raison) {
   switch (suite_panne(genre)) {
-    case SuitePanne::rien:
-      processus_perdu(nom_processus(genre), raison);
-      return;
-    case SuitePanne::recreer:
-      abandonner_moteur();
-      [[fallthrough]];
-    case SuitePanne::recharger:
-      page_perdue(nom_processus(genre), raison);
+    case SuitePanne::rien: processus_perdu(nom_processus(genre), raison); return;
+    case SuitePanne::recreer: abandonner_moteur(); [[fallthrough]];
+    case SuitePanne::recharger: page_perdue(nom_processus(genre), raison);
   }
 }
 
@@ -235,9 +230,7 @@ LRESULT FenetreWebView2::traiter(UINT message, WPARAM wparam, LPARAM lparam) {
       suivre_panne(panne->genre, panne->raison);
       return 0;
     }
-    case WM_SHOWWINDOW:
-      montrer_vue(wparam && !IsIconic(fenetre));
-      return 0;
+    case WM_SHOWWINDOW: montrer_vue(wparam && !IsIconic(fenetre)); return 0;
     case WM_SIZE:
       if (wparam != SIZE_MINIMIZED) ajuster_vue();
       montrer_vue(wparam != SIZE_MINIMIZED && IsWindowVisible(fenetre));
@@ -260,8 +253,7 @@ LRESULT FenetreWebView2::traiter(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SETFOCUS:
       if (controleur_) controleur_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
       return 0;
-    default:
-      return DefWindowProcW(fenetre, message, wparam, lparam);
+    default: return DefWindowProcW(fenetre, message, wparam, lparam);
   }
 }
 

@@ -13,8 +13,7 @@
 namespace ostrel::plateforme_windows {
 
 // Starts making an environment of the engine; the handler receives it (chargeur_webview2.h).
-using CreationEnvironnement =
-    std::function<HRESULT(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* fini)>;
+using CreationEnvironnement = std::function<HRESULT(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* fini)>;
 
 // A top-level window holding one WebView2 controller over its whole inner area. Sizes are logical
 // pixels, scaled by the window's monitor DPI. The controller is told the window's visibility.

@@ -16,7 +16,7 @@ class MoteurWebView2 final : public MoteurFenetres {
   explicit MoteurWebView2(std::filesystem::path dossier_programme);
   ~MoteurWebView2() override;
   std::unique_ptr<plateforme::Fenetre> creer(const plateforme::ReglagesFenetre& reglages,
-                                              ContexteFenetreWindows contexte) override;
+                                             ContexteFenetreWindows contexte) override;
 
  private:
   std::filesystem::path dossier_programme_;

@@ -18,19 +18,19 @@ HRESULT decider_navigations(ICoreWebView2* vue, std::function<bool(const std::st
           .Get(),
       &jeton);
   if (FAILED(resultat)) return resultat;
-  return vue->add_NewWindowRequested(
-      gestionnaire<ICoreWebView2NewWindowRequestedEventHandler>(
-          IID_ICoreWebView2NewWindowRequestedEventHandler,
-          [nouvelle_fenetre = std::move(nouvelle_fenetre)](ICoreWebView2*,
-                                                           ICoreWebView2NewWindowRequestedEventArgs* demande) {
-            if (!demande) return;
-            // Handled without a window of ours: the page's window.open gets null.
-            demande->put_Handled(TRUE);
-            const auto uri = texte_com([&](LPWSTR* texte) { return demande->get_Uri(texte); });
-            if (nouvelle_fenetre) nouvelle_fenetre(en_utf8(uri));
-          })
-          .Get(),
-      &jeton);
+  return vue->add_NewWindowRequested(gestionnaire<ICoreWebView2NewWindowRequestedEventHandler>(
+                                         IID_ICoreWebView2NewWindowRequestedEventHandler,
+                                         [nouvelle_fenetre = std::move(nouvelle_fenetre)](
+                                             ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* demande) {
+                                           if (!demande) return;
+                                           // Handled without a window of ours: the page's window.open gets null.
+                                           demande->put_Handled(TRUE);
+                                           const auto uri =
+                                               texte_com([&](LPWSTR* texte) { return demande->get_Uri(texte); });
+                                           if (nouvelle_fenetre) nouvelle_fenetre(en_utf8(uri));
+                                         })
+                                         .Get(),
+                                     &jeton);
 }
 
 }  // namespace ostrel::plateforme_windows

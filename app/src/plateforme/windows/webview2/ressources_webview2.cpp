@@ -31,8 +31,7 @@ void repondre(ICoreWebView2Environment* environnement, ICoreWebView2WebResourceR
   const auto entetes = ressource ? L"Content-Type: " + en_utf16(ressource->type) : std::wstring();
   ComPtr<ICoreWebView2WebResourceResponse> reponse;
   if (SUCCEEDED(environnement->CreateWebResourceResponse(flux.Get(), ressource ? 200 : 404,
-                                                         ressource ? L"OK" : L"Not Found", entetes.c_str(),
-                                                         &reponse)))
+                                                         ressource ? L"OK" : L"Not Found", entetes.c_str(), &reponse)))
     demande->put_Response(reponse.Get());
 }
 
@@ -40,7 +39,8 @@ void repondre(ICoreWebView2Environment* environnement, ICoreWebView2WebResourceR
 
 HRESULT servir_ressources(ICoreWebView2* vue, ICoreWebView2Environment* environnement, const Ressources& ressources) {
   const auto filtre = en_utf16(std::string(SCHEMA_RESSOURCES) + "://" + std::string(HOTE_RESSOURCES) + "/*");
-  if (const HRESULT resultat = vue->AddWebResourceRequestedFilter(filtre.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+  if (const HRESULT resultat =
+          vue->AddWebResourceRequestedFilter(filtre.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
       FAILED(resultat))
     return resultat;
   EventRegistrationToken jeton{};

@@ -13,13 +13,12 @@ HRESULT inscrire_scripts(ICoreWebView2* vue, const std::string& script_principal
   // The engine calls back with the script's identifier, which nothing here removes.
   const auto ajouter = [vue, restants, inscrits = std::move(inscrits)](const std::string& script) {
     return vue->AddScriptToExecuteOnDocumentCreated(
-        en_utf16(script).c_str(),
-        gestionnaire<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
-            IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
-            [restants, inscrits](HRESULT, LPCWSTR) {
-              if (--*restants == 0 && inscrits) inscrits();
-            })
-            .Get());
+        en_utf16(script).c_str(), gestionnaire<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
+                                      IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
+                                      [restants, inscrits](HRESULT, LPCWSTR) {
+                                        if (--*restants == 0 && inscrits) inscrits();
+                                      })
+                                      .Get());
   };
   // Scripts run in the order they were added: the main frame's script finds the bridge.
   for (const auto& script : scripts)

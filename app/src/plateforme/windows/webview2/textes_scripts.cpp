@@ -16,12 +16,14 @@ std::string script_cadres() {
   const std::string nom(configuration::NOM_PONT_INVOCATION);
   return std::string(R"JS((function () {
   const canal = window.chrome && window.chrome.webview;
-  if (!canal || window[")JS") + nom + R"JS("]) return;
+  if (!canal || window[")JS") +
+         nom + R"JS("]) return;
   const attentes = new Map();
   let suivant = 0;
   canal.addEventListener("message", (evenement) => {
     const m = evenement.data;
-    if (!m || m.)JS" + CLE_GENRE + R"JS( !== ")JS" + GENRE_REPONSE + R"JS(" || !attentes.has(m.id)) return;
+    if (!m || m.)JS" +
+         CLE_GENRE + R"JS( !== ")JS" + GENRE_REPONSE + R"JS(" || !attentes.has(m.id)) return;
     const attente = attentes.get(m.id);
     attentes.delete(m.id);
     if (m.succes) attente.resoudre(m.contenu);
@@ -37,18 +39,22 @@ std::string script_cadres() {
       rejeter(erreur);
     }
   });
-  Object.defineProperty(window, ")JS" + nom + R"JS(", { value: Object.freeze({
+  Object.defineProperty(window, ")JS" +
+         nom + R"JS(", { value: Object.freeze({
     invoke(commande, args) {
-      return envoyer({ )JS" + CLE_GENRE + R"JS(: ")JS" + GENRE_COMMANDE + R"JS(", commande: String(commande),
+      return envoyer({ )JS" +
+         CLE_GENRE + R"JS(: ")JS" + GENRE_COMMANDE + R"JS(", commande: String(commande),
                        arguments: args === undefined ? {} : args });
     },
   }) });
   const texte = (m) => (m === undefined ? "" : String(m));
   window.alert = function (m) {
-    canal.postMessage({ )JS" + CLE_GENRE + R"JS(: ")JS" + GENRE_ALERTE + R"JS(", texte: texte(m) });
+    canal.postMessage({ )JS" +
+         CLE_GENRE + R"JS(: ")JS" + GENRE_ALERTE + R"JS(", texte: texte(m) });
   };
   window.confirm = function (m) {
-    return envoyer({ )JS" + CLE_GENRE + R"JS(: ")JS" + GENRE_CONFIRMATION + R"JS(", texte: texte(m) })
+    return envoyer({ )JS" +
+         CLE_GENRE + R"JS(: ")JS" + GENRE_CONFIRMATION + R"JS(", texte: texte(m) })
       .then((oui) => oui === true);
   };
 })();)JS";

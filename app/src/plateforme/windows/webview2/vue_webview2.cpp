@@ -59,8 +59,7 @@ VueWebView2::~VueWebView2() { etat_->vue.Reset(); }
 Resultat<std::unique_ptr<VueWebView2>> VueWebView2::brancher(ComPtr<ICoreWebView2> vue,
                                                              ComPtr<ICoreWebView2Environment> environnement,
                                                              const plateforme::ReglagesFenetre& reglages,
-                                                             const ContexteFenetreWindows& contexte,
-                                                             SuiviVue suivi) {
+                                                             const ContexteFenetreWindows& contexte, SuiviVue suivi) {
   std::unique_ptr<VueWebView2> branchee(new VueWebView2(vue));
   const auto vue4 = interroger<ICoreWebView2_4>(vue.Get(), IID_ICoreWebView2_4);
   if (!vue4) return Echec{"WebView2 trop ancien : les cadres et les téléchargements ne peuvent être suivis"};
@@ -107,9 +106,8 @@ Resultat<std::unique_ptr<VueWebView2>> VueWebView2::brancher(ComPtr<ICoreWebView
       {"chargement", vue->add_NavigationStarting(debut.Get(), &jeton)},
       {"fin de chargement", vue->add_NavigationCompleted(fin.Get(), &jeton)},
       {"pannes", vue->add_ProcessFailed(panne.Get(), &jeton)},
-      {"appels de la page",
-       ecouter_messages<ICoreWebView2, ICoreWebView2WebMessageReceivedEventHandler>(
-           vue.Get(), IID_ICoreWebView2, IID_ICoreWebView2WebMessageReceivedEventHandler, canal)},
+      {"appels de la page", ecouter_messages<ICoreWebView2, ICoreWebView2WebMessageReceivedEventHandler>(
+                                vue.Get(), IID_ICoreWebView2, IID_ICoreWebView2WebMessageReceivedEventHandler, canal)},
       {"appels des cadres", ecouter_cadres(vue4.Get(), canal)},
       {"téléchargements", suivre_telechargements(vue4.Get(), reglages.gerer_telechargement)},
   };

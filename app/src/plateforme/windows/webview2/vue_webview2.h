@@ -31,8 +31,7 @@ class VueWebView2 {
   static Resultat<std::unique_ptr<VueWebView2>> brancher(ComPtr<ICoreWebView2> vue,
                                                          ComPtr<ICoreWebView2Environment> environnement,
                                                          const plateforme::ReglagesFenetre& reglages,
-                                                         const ContexteFenetreWindows& contexte,
-                                                         SuiviVue suivi);
+                                                         const ContexteFenetreWindows& contexte, SuiviVue suivi);
   ~VueWebView2();
   VueWebView2(const VueWebView2&) = delete;
   VueWebView2& operator=(const VueWebView2&) = delete;
