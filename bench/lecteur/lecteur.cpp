@@ -27,9 +27,9 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include "linux/processus_linux.h"
 #include "plateau/libelles.h"
 #include "plateau/plateau.h"
-#include "plateforme/linux/processus_linux.h"
 #include "superviseur/lancement.h"
 
 namespace {

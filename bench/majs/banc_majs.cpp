@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "linux/installateur_linux.h"
 #include "majs/recherche.h"
 #include "plateforme/curl/client_http_curl.h"
-#include "plateforme/linux/installateur_linux.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 !define NOUVELLE "$INSTDIR\.ostrel-nouvelle"
 !define ANCIENNE "$INSTDIR\.ostrel-ancienne"
-; A running Ostrel's session window (app/src/plateforme/windows/demande_arret_windows.cpp).
+; A running Ostrel's session window (app/src/windows/demande_arret_windows.cpp).
 !define CLASSE_OSTREL "ostrel.demande-arret"
 !define PAUSE_ATTENTE_MS 500
 

@@ -22,9 +22,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "linux/installateur_linux.h"
+#include "linux/ouverture_connexion_linux.h"
 #include "majs/minisign.h"
-#include "plateforme/linux/installateur_linux.h"
-#include "plateforme/linux/ouverture_connexion_linux.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include "hote_gtk.h"
-#include "plateforme/linux/dialogues_gtk.h"
-#include "plateforme/linux/ui.h"
+#include "linux/dialogues_gtk.h"
+#include "linux/ui.h"
 
 namespace {
 

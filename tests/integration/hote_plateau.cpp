@@ -21,10 +21,10 @@
 #include <nlohmann/json.hpp>
 
 #include "hote_gtk.h"
+#include "linux/plateau_linux.h"
+#include "linux/ui.h"
 #include "plateau/libelles.h"
 #include "plateau/plateau.h"
-#include "plateforme/linux/plateau_linux.h"
-#include "plateforme/linux/ui.h"
 
 namespace {
 

@@ -9,11 +9,11 @@ from verifier_couches import fautes  # noqa: E402
 
 ATTENDUES = [
     "commun/condition.h:3: platform condition in portable code",
+    "linux/fenetre.cpp:1: includes application/application.h: only the composition root assembles the application",
     "navigation/mauvais_sens.h:3: includes application/application.h, a layer above navigation",
-    "navigation/url.cpp:1: includes plateforme/linux/gtk.h, another platform's or from portable code",
+    "navigation/url.cpp:1: includes linux/gtk.h, another platform's or from portable code",
     "navigation/url.cpp:3: includes plateforme/curl/client.h, another platform's or from portable code",
-    "plateforme/curl/client.h:2: includes plateforme/linux/gtk.h, another platform's or from portable code",
-    "plateforme/linux/fenetre.cpp:1: includes application/application.h: only the composition root assembles the application",
+    "plateforme/curl/client.h:2: includes linux/gtk.h, another platform's or from portable code",
 ]
 
 trouvees = fautes(Path(__file__).parent / "couches_fautives")

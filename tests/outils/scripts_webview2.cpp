@@ -7,7 +7,7 @@
 
 #include "application/chemins.h"
 #include "navigation/navigation.h"
-#include "plateforme/windows/webview2/textes_scripts.h"
+#include "windows/webview2/textes_scripts.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

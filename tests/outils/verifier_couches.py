@@ -21,11 +21,11 @@ COUCHES = [
     {"dictee"},
     {"application"},
 ]
-# A platform's own folder implements the interfaces; it may use every layer but the application,
-# which only its composition root (main.cpp) assembles.
+# Each system's folder, the top layer: it implements the interfaces and may use every layer but
+# the application, which only its composition root (main.cpp) assembles.
 PLATEFORMES = {"linux", "windows"}
-# Implementations on a portable library, shared by the platforms: platform code that every
-# platform's folder may include, and that includes no platform's own folder.
+# Implementations on a portable library (plateforme/<library>/), shared by the systems: platform
+# code that every system's folder may include, and that includes no system's folder.
 PARTAGEES = {"brotli", "curl", "portaudio"}
 RACINE = "main.cpp"
 INCLUSION = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -42,7 +42,9 @@ def rang(dossier: str) -> int | None:
 def partie(chemin: str) -> tuple[str, str | None]:
     """(top folder, platform folder or None) of a path relative to the sources."""
     morceaux = chemin.split("/")
-    if morceaux[0] == "plateforme" and len(morceaux) > 2 and morceaux[1] in PLATEFORMES | PARTAGEES:
+    if morceaux[0] in PLATEFORMES and len(morceaux) > 1:
+        return morceaux[0], morceaux[0]
+    if morceaux[0] == "plateforme" and len(morceaux) > 2 and morceaux[1] in PARTAGEES:
         return "plateforme", morceaux[1]
     return morceaux[0], None
 

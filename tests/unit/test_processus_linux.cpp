@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
+#include "linux/processus_linux.h"
 #include "outils/noms_cas.h"
-#include "plateforme/linux/processus_linux.h"
 
 namespace ostrel {
 namespace {

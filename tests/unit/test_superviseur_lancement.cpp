@@ -13,8 +13,8 @@
 
 #include "doublures/dossier_temporaire.h"
 #include "doublures/superviseur.h"
+#include "linux/processus_linux.h"
 #include "outils/noms_cas.h"
-#include "plateforme/linux/processus_linux.h"
 #include "superviseur/lancement.h"
 
 namespace ostrel {

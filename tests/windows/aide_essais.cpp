@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "plateforme/windows/instance_unique_windows.h"
-#include "plateforme/windows/texte_windows.h"
+#include "windows/instance_unique_windows.h"
+#include "windows/texte_windows.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <psapi.h>
 
 #include "outils/hote_http_plateforme.h"
-#include "plateforme/windows/certificat_serveur_windows.h"
+#include "windows/certificat_serveur_windows.h"
 
 namespace ostrel::essais {
 

@@ -1,5 +1,5 @@
 // Captures from the default input device through the program's microphone facility
-// (plateforme/windows/micro_windows.h: PortAudio's WASAPI host), for
+// (windows/micro_windows.h: PortAudio's WASAPI host), for
 // tests/windows/test_micro_windows.py.
 //
 //   hote_micro SECONDES
@@ -21,7 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "plateforme/windows/micro_windows.h"
+#include "windows/micro_windows.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "commun/fichiers.h"
-#include "plateforme/windows/dossiers_windows.h"
+#include "windows/dossiers_windows.h"
 
 namespace ostrel::essais_windows {
 

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "outils_essais.h"
-#include "plateforme/windows/cadre_fenetre.h"
-#include "plateforme/windows/possession_windows.h"
+#include "windows/cadre_fenetre.h"
+#include "windows/possession_windows.h"
 
 namespace ostrel::essais_windows {
 namespace {

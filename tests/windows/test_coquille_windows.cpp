@@ -16,9 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "outils/noms_cas.h"
-#include "plateforme/windows/coquille_windows.h"
-#include "plateforme/windows/dialogues_windows.h"
-#include "plateforme/windows/ligne_commande_windows.h"
+#include "windows/coquille_windows.h"
+#include "windows/dialogues_windows.h"
+#include "windows/ligne_commande_windows.h"
 
 namespace ostrel::essais_windows {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "outils/noms_cas.h"
 #include "outils_essais.h"
-#include "plateforme/windows/dialogues_windows.h"
-#include "plateforme/windows/texte_windows.h"
+#include "windows/dialogues_windows.h"
+#include "windows/texte_windows.h"
 
 namespace ostrel::essais_windows {
 namespace {

@@ -10,9 +10,9 @@
 #include "application/chemins.h"
 #include "outils/noms_cas.h"
 #include "outils_essais.h"
-#include "plateforme/windows/dossiers_windows.h"
-#include "plateforme/windows/possession_windows.h"
-#include "plateforme/windows/texte_windows.h"
+#include "windows/dossiers_windows.h"
+#include "windows/possession_windows.h"
+#include "windows/texte_windows.h"
 
 namespace ostrel::essais_windows {
 namespace {

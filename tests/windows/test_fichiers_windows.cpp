@@ -7,9 +7,9 @@
 #include "commun/fichiers.h"
 #include "outils/noms_cas.h"
 #include "outils_essais.h"
-#include "plateforme/windows/ligne_commande_windows.h"
-#include "plateforme/windows/possession_windows.h"
-#include "plateforme/windows/texte_windows.h"
+#include "windows/ligne_commande_windows.h"
+#include "windows/possession_windows.h"
+#include "windows/texte_windows.h"
 
 namespace ostrel::essais_windows {
 namespace {

@@ -11,9 +11,9 @@
 
 #include "commun/fichiers.h"
 #include "outils_essais.h"
-#include "plateforme/windows/installateur_windows.h"
-#include "plateforme/windows/possession_windows.h"
-#include "plateforme/windows/texte_windows.h"
+#include "windows/installateur_windows.h"
+#include "windows/possession_windows.h"
+#include "windows/texte_windows.h"
 
 namespace ostrel::essais_windows {
 namespace {

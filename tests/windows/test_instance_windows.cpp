@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "outils_essais.h"
-#include "plateforme/windows/demande_arret_windows.h"
-#include "plateforme/windows/instance_unique_windows.h"
-#include "plateforme/windows/ligne_commande_windows.h"
-#include "plateforme/windows/possession_windows.h"
+#include "windows/demande_arret_windows.h"
+#include "windows/instance_unique_windows.h"
+#include "windows/ligne_commande_windows.h"
+#include "windows/possession_windows.h"
 
 namespace ostrel::essais_windows {
 namespace {

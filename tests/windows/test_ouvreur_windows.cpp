@@ -5,8 +5,8 @@
 
 #include "commun/fichiers.h"
 #include "outils_essais.h"
-#include "plateforme/windows/ouvreur_windows.h"
-#include "plateforme/windows/registre_windows.h"
+#include "windows/ouvreur_windows.h"
+#include "windows/registre_windows.h"
 
 namespace ostrel::essais_windows {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "outils_essais.h"
 #include "plateau/plateau.h"
-#include "plateforme/windows/plateau_windows.h"
+#include "windows/plateau_windows.h"
 
 namespace ostrel::essais_windows {
 namespace {

@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "outils_essais.h"
-#include "plateforme/windows/possession_windows.h"
-#include "plateforme/windows/processus_windows.h"
-#include "plateforme/windows/texte_windows.h"
 #include "superviseur/lancement.h"
+#include "windows/possession_windows.h"
+#include "windows/processus_windows.h"
+#include "windows/texte_windows.h"
 
 namespace ostrel::essais_windows {
 namespace {

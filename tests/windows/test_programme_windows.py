@@ -37,7 +37,7 @@ MAGASIN = shlex.split(os.environ["OSTREL_MAGASIN_RACINES"])
 ADRESSE_ECRAN = "https://ostrel.invalid/index.html"
 PREFIXE_SCRIPT = "window.montrer && window.montrer("
 # The tray menu's entries in the order the shell describes them; an entry's command is its place
-# plus one (plateforme/windows/menu_plateau_windows.h). Status lines without a label are left out
+# plus one (windows/menu_plateau_windows.h). Status lines without a label are left out
 # of a Windows menu.
 IDS_MENU = ["i-passage", "i-trancher", "i-ia", "i-vm", "i-en-cours", "i-message", None, "ouvrir", "navigateur",
             "passage", "connexion", None, "vm", None, "ouverture", "majs-auto", "majs", None, "quitter"]

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "outils_essais.h"
-#include "plateforme/windows/dossiers_windows.h"
-#include "plateforme/windows/liens_windows.h"
-#include "plateforme/windows/ouverture_connexion_windows.h"
-#include "plateforme/windows/registre_windows.h"
-#include "plateforme/windows/texte_windows.h"
+#include "windows/dossiers_windows.h"
+#include "windows/liens_windows.h"
+#include "windows/ouverture_connexion_windows.h"
+#include "windows/registre_windows.h"
+#include "windows/texte_windows.h"
 
 namespace ostrel::essais_windows {
 namespace {

@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "commun/configuration.h"
-#include "plateforme/windows/possession_windows.h"
-#include "plateforme/windows/ressources_programme.h"
-#include "plateforme/windows/ressources_windows.h"
-#include "plateforme/windows/texte_windows.h"
+#include "windows/possession_windows.h"
+#include "windows/ressources_programme.h"
+#include "windows/ressources_windows.h"
+#include "windows/texte_windows.h"
 
 namespace ostrel::essais_windows {
 namespace {

@@ -1,4 +1,4 @@
-// ggml's CPU variants as DLLs beside the program (plateforme/windows/variantes_ggml_windows.cpp),
+// ggml's CPU variants as DLLs beside the program (windows/variantes_ggml_windows.cpp),
 // scored through the real Windows loader.
 #include <filesystem>
 #include <fstream>

@@ -16,9 +16,9 @@
 #include <nlohmann/json.hpp>
 
 #include "commun/fichiers.h"
-#include "plateforme/windows/ligne_commande_windows.h"
-#include "plateforme/windows/possession_windows.h"
-#include "plateforme/windows/texte_windows.h"
+#include "windows/ligne_commande_windows.h"
+#include "windows/possession_windows.h"
+#include "windows/texte_windows.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "plateforme/windows/ligne_commande_windows.h"
-#include "plateforme/windows/possession_windows.h"
-#include "plateforme/windows/texte_windows.h"
+#include "windows/ligne_commande_windows.h"
+#include "windows/possession_windows.h"
+#include "windows/texte_windows.h"
 
 int main() {
   using namespace ostrel::plateforme_windows;

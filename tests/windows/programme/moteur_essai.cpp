@@ -6,10 +6,10 @@
 #include <stdexcept>
 
 #include "plateforme/fenetre_commune.h"
-#include "plateforme/windows/cadre_fenetre.h"
-#include "plateforme/windows/texte_windows.h"
-#include "plateforme/windows/ui_windows.h"
 #include "sortie_essai.h"
+#include "windows/cadre_fenetre.h"
+#include "windows/texte_windows.h"
+#include "windows/ui_windows.h"
 
 namespace ostrel::essais_windows {
 

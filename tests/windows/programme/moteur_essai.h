@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plateforme/windows/moteur_fenetres.h"
+#include "windows/moteur_fenetres.h"
 
 namespace ostrel::essais_windows {
 

@@ -4,8 +4,8 @@
 #include <windows.h>
 
 #include "moteur_essai.h"
-#include "plateforme/windows/programme_windows.h"
 #include "sonde_essai.h"
+#include "windows/programme_windows.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   ostrel::essais_windows::MoteurEssai moteur;

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "plateforme/windows/plateau_windows.h"
-#include "plateforme/windows/texte_windows.h"
 #include "sortie_essai.h"
+#include "windows/plateau_windows.h"
+#include "windows/texte_windows.h"
 
 namespace ostrel::essais_windows {
 namespace {

@@ -10,8 +10,8 @@
 #include "application/commandes_application.h"
 #include "doublures/plateforme.h"
 #include "doublures_webview2.h"
-#include "plateforme/windows/ui_windows.h"
-#include "plateforme/windows/webview2/vue_webview2.h"
+#include "windows/ui_windows.h"
+#include "windows/webview2/vue_webview2.h"
 
 namespace ostrel::essais_webview2 {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bases_webview2.h"
-#include "plateforme/windows/webview2/com_webview2.h"
+#include "windows/webview2/com_webview2.h"
 
 namespace ostrel::essais_webview2 {
 

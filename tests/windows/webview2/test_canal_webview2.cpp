@@ -6,8 +6,8 @@
 #include "banc_webview2.h"
 #include "outils/noms_cas.h"
 #include "outils_essais.h"
-#include "plateforme/windows/texte_windows.h"
-#include "plateforme/windows/webview2/canal_page.h"
+#include "windows/texte_windows.h"
+#include "windows/webview2/canal_page.h"
 
 namespace ostrel::essais_webview2 {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "banc_webview2.h"
 #include "outils_essais.h"
-#include "plateforme/windows/webview2/moteur_webview2.h"
+#include "windows/webview2/moteur_webview2.h"
 
 namespace ostrel::essais_webview2 {
 namespace {

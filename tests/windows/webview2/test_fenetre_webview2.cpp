@@ -7,8 +7,8 @@
 
 #include "banc_webview2.h"
 #include "outils/noms_cas.h"
-#include "plateforme/windows/texte_windows.h"
-#include "plateforme/windows/webview2/fenetre_webview2.h"
+#include "windows/texte_windows.h"
+#include "windows/webview2/fenetre_webview2.h"
 
 namespace ostrel::essais_webview2 {
 namespace {

@@ -9,8 +9,8 @@
 #include "commun/configuration.h"
 #include "outils/noms_cas.h"
 #include "outils_essais.h"
-#include "plateforme/windows/ouvreur_windows.h"
-#include "plateforme/windows/texte_windows.h"
+#include "windows/ouvreur_windows.h"
+#include "windows/texte_windows.h"
 
 namespace ostrel::essais_webview2 {
 namespace {

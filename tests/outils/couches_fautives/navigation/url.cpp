@@ -1,3 +1,3 @@
-#include "plateforme/linux/gtk.h"
+#include "linux/gtk.h"
 #include "navigation/mauvais_sens.h"
 #include "plateforme/curl/client.h"

@@ -1,2 +1,2 @@
 #pragma once
-#include "plateforme/linux/gtk.h"
+#include "linux/gtk.h"

@@ -1,0 +1,98 @@
+#include "windows/webview2/canal_page.h"
+
+#include <optional>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "navigation/url.h"
+#include "windows/moteur_fenetres.h"
+
+namespace ostrel::plateforme_windows {
+namespace {
+
+using Json = nlohmann::json;
+
+std::optional<std::string> texte_de(const Json& message, const char* cle) {
+  const auto membre = message.find(cle);
+  if (membre == message.end() || !membre->is_string()) return std::nullopt;
+  return membre->get<std::string>();
+}
+
+// The answer that settles the page's promise number `id`: the result as JSON, or the refusal's
+// text.
+std::string reponse(const Json& id, const plateforme::ReponseAppel& resultat) {
+  Json contenu = resultat.succes ? Json::parse(resultat.contenu, nullptr, false) : Json(resultat.contenu);
+  if (contenu.is_discarded()) contenu = nullptr;
+  const Json message = {{CLE_GENRE, GENRE_REPONSE}, {"id", id}, {"succes", resultat.succes}, {"contenu", contenu}};
+  return message.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// A box waits for the user on a thread of its own, never on the UI thread. A thread that cannot
+// be made leaves the box unshown.
+template <typename F>
+void en_parallele(F&& travail) {
+  try {
+    std::thread(std::forward<F>(travail)).detach();
+  } catch (const std::system_error&) {
+  }
+}
+
+}  // namespace
+
+std::string origine_serialisee(std::string_view adresse) {
+  const auto url = analyser_url(adresse);
+  if (!url || !est_web(*url) || !url->hote) return "null";
+  auto sans_port = *url;
+  sans_port.port.reset();
+  std::string origine = url->schema + "://" + *url->hote;
+  if (url->port && url->port != sans_port.port_effectif()) origine += ":" + std::to_string(*url->port);
+  return origine;
+}
+
+void traiter_message(const std::shared_ptr<const ContexteCanal>& canal, std::string_view source, std::string_view json,
+                     Repondre repondre) {
+  const auto message = Json::parse(json, nullptr, false);
+  if (!message.is_object()) return;
+  const auto genre = texte_de(message, CLE_GENRE);
+  if (!genre) return;
+
+  if (*genre == GENRE_ALERTE) {
+    if (const auto texte = texte_de(message, "texte"))
+      en_parallele([canal, texte = *texte] { canal->dialogues.informer(canal->titre, texte); });
+    return;
+  }
+
+  const auto id = message.find("id");
+  if (id == message.end() || !id->is_number_integer()) return;
+
+  if (*genre == GENRE_CONFIRMATION) {
+    const auto texte = texte_de(message, "texte");
+    if (!texte) return;
+    en_parallele([canal, texte = *texte, id = *id, repondre = std::move(repondre)]() mutable {
+      const bool oui = canal->dialogues.demander(canal->titre, texte, "OK", "Annuler");
+      // The frame's objects are the UI thread's: the answer, and its last reference, go there.
+      canal->ui.executer([id = std::move(id), oui, repondre = std::move(repondre)] {
+        repondre(reponse(id, {true, oui ? "true" : "false"}));
+      });
+    });
+    return;
+  }
+
+  if (*genre != GENRE_COMMANDE) return;
+  const auto commande = texte_de(message, "commande");
+  if (!commande) return;
+  plateforme::AppelPage appel;
+  appel.commande = *commande;
+  appel.etiquette_fenetre = canal->etiquette;
+  appel.origine = origine_serialisee(source);
+  appel.page_integree = appel.origine == std::string(SCHEMA_RESSOURCES) + "://" + std::string(HOTE_RESSOURCES);
+  const auto arguments = message.find("arguments");
+  appel.arguments_json =
+      arguments == message.end() ? "{}" : arguments->dump(-1, ' ', false, Json::error_handler_t::replace);
+  repondre(reponse(*id, canal->sur_appel
+                            ? canal->sur_appel(appel)
+                            : plateforme::ReponseAppel{false, "Command " + appel.commande + " not found"}));
+}
+
+}  // namespace ostrel::plateforme_windows
