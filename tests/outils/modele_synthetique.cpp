@@ -46,15 +46,16 @@ bool finit_par(const std::string& nom, const char* suffixe) {
 }
 
 // whisper.cpp's end-of-text token in a multilingual vocabulary.
-constexpr std::int64_t JETON_FIN = 50257;
+constexpr std::size_t JETON_FIN = 50257;
 
 // The decoder's last layer norm gives the same vector whatever it is given (no scale, a bias
 // along the first dimension), and the logits are that vector against the token embeddings
-// (whisper ties them), whose first dimension is left at zero but for two tokens: every step
-// then gives the byte token the greatest logit but for end-of-text, which whisper.cpp forbids
-// at the first step only. Both so far above the others that their probabilities are near one:
-// the log-probability threshold holds and no fallback runs.
-void decodeur_un_octet(const TenseurAttendu& t, std::int64_t etat, std::vector<float>& valeurs) {
+// (whisper ties them), whose first dimension is zero but for two tokens: the logits are the same
+// at every step, highest for end-of-text, next for the byte. whisper.cpp forbids end-of-text at
+// the first step only, so a transcription is the byte, then the end. Both stand so far above the
+// other tokens that their probabilities are near one: the log-probability threshold holds and no
+// fallback runs.
+void decodeur_un_octet(const TenseurAttendu& t, std::size_t etat, std::vector<float>& valeurs) {
   if (t.nom == "decoder.ln.weight") {
     std::fill(valeurs.begin(), valeurs.end(), 0.0f);
   } else if (t.nom == "decoder.ln.bias") {
@@ -109,7 +110,7 @@ ModeleSynthetique modele_synthetique(const Hyperparametres& h, Decodeur decodeur
     const bool biais = finit_par(t.nom, ".bias");
     std::vector<float> valeurs(elements);
     for (float& v : valeurs) v = norme ? 1.0f : biais ? 0.0f : poids(alea);
-    if (decodeur == Decodeur::un_octet) decodeur_un_octet(t, h.n_text_state, valeurs);
+    if (decodeur == Decodeur::un_octet) decodeur_un_octet(t, static_cast<std::size_t>(h.n_text_state), valeurs);
 
     const auto type = static_cast<ggml_type>(t.type);
     std::vector<char> donnees(t.octets);

@@ -22,14 +22,14 @@ struct ModeleSynthetique {
 };
 
 // What the decoder writes. `un_octet`: its output ignores the audio and the text so far, and every
-// transcription writes the one byte 0xC3 (the start of a two-byte character, alone: not UTF-8)
-// and ends, in one encoder pass and three decoder passes, with no temperature fallback: the
-// tests' model, whose transcription costs as little on a 2-core machine under a sanitizer as
-// on a fast one. `aleatoire`: random throughout, so the decoder runs up to its token limit and
-// through whisper.cpp's temperature fallbacks: a benchmark's load.
+// transcription writes the one byte OCTET_TRANSCRIT and ends, in one encoder pass and three
+// decoder passes, with no temperature fallback: the tests' model, cheap enough for a 2-core
+// machine under a sanitizer. `aleatoire`: random throughout, so the decoder runs up to its token
+// limit and through whisper.cpp's temperature fallbacks: a benchmark's load.
 enum class Decodeur { un_octet, aleatoire };
 
-// The byte every transcription of a `un_octet` model holds.
+// The byte every transcription of a `un_octet` model holds: the start of a two-byte character,
+// alone (not UTF-8).
 inline constexpr unsigned char OCTET_TRANSCRIT = 0xC3;
 
 // A model in whisper.cpp's own file format with random weights (from `graine`): loading and
