@@ -1,5 +1,5 @@
 # The Windows build's libraries, each made from Debian's own source package into the build folder
-# (dependances/<name>/installation/), or taken from the machine's cache of them
+# (dependances/<nom>/installation/), or taken from the machine's cache of them
 # (CacheDependances.cmake), so that HTTP, cryptography and audio capture keep one implementation
 # on both platforms:
 #   externe::sodium     libsodium, static
