@@ -16,7 +16,7 @@ cmake --build "$build" -j2 --target banc_reechantillonnage banc_transcription ba
 bancs="$build/bench/dictee"
 donnees="$bancs/donnees"
 mkdir -p "$donnees"
-[ -f "$donnees/small-q5_1.bin" ] || "$build/tests/ecrire_modele_synthetique" "$donnees/small-q5_1.bin" --small --type q5_1
+[ -f "$donnees/small-q5_1.bin" ] || "$build/tests/ecrire_modele_synthetique" "$donnees/small-q5_1.bin" --small --type q5_1 --decodeur-aleatoire
 if [ ! -f "$donnees/parole-16k.wav" ]; then
   espeak-ng -v fr -w "$donnees/parole.wav" "Bonjour, je cherche un emploi de développeur à Lyon, au sein d'une petite équipe."
   sox "$donnees/parole.wav" -r 16000 -c 1 -b 16 "$donnees/parole-16k.wav"

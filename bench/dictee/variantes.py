@@ -38,7 +38,8 @@ def preparer(build: Path) -> tuple[Path, Path]:
     donnees.mkdir(parents=True, exist_ok=True)
     modele, son = donnees / "small-q5_1.bin", donnees / "parole-5s-16k.wav"
     if not modele.exists():
-        subprocess.run([build / "tests" / "ecrire_modele_synthetique", modele, "--small", "--type", "q5_1"], check=True)
+        subprocess.run([build / "tests" / "ecrire_modele_synthetique", modele, "--small", "--type", "q5_1",
+                        "--decodeur-aleatoire"], check=True)
     if not son.exists():
         subprocess.run(["espeak-ng", "-v", "fr", "-w", donnees / "parole-5s.wav", PHRASE], check=True)
         subprocess.run(["sox", donnees / "parole-5s.wav", "-r", "16000", "-c", "1", "-b", "16", son], check=True)

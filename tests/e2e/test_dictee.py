@@ -204,9 +204,13 @@ def test_la_parole_jouee_au_micro_arrive_a_la_transcription_et_les_textes_au_pan
     poster(ostrel, {"action": "demarrer"})  # a second start right away is ignored
     attendre_evenements(ostrel, lambda e: "pret" in types(e), delai=60, quoi="pret")
     micro.jouer(son)
-    # At least one partial attempt over the whole speech before stopping.
+    # At least one partial attempt over the whole speech before stopping. From one attempt's
+    # start to the next's: what one attempt and the pause after it take on this machine.
     nombre = len(transcriptions(observees))
+    attendre(lambda: len(transcriptions(observees)) > nombre, delai=60, quoi="une tentative partielle")
+    debut_tentative = time.monotonic()
     attendre(lambda: len(transcriptions(observees)) > nombre + 1, delai=60, quoi="une tentative partielle de plus")
+    tentative = time.monotonic() - debut_tentative
 
     def partiel_affiche() -> bool:
         partiels = [e["texte"] for e in evenements(ostrel) if e["type"] == "partiel"]
@@ -214,7 +218,9 @@ def test_la_parole_jouee_au_micro_arrive_a_la_transcription_et_les_textes_au_pan
 
     attendre(partiel_affiche, quoi="le dernier texte partiel affiché", ignorer=(ErreurWebDriver,))
     ostrel.cliquer("#dictee-arreter")
-    recus = attendre_evenements(ostrel, fins(1), quoi="fin")
+    # Left after the stop: the attempt under way and the final one, on a recording no longer
+    # than one window (the same encoder work).
+    recus = attendre_evenements(ostrel, fins(1), delai=max(120.0, 3 * tentative), quoi="fin")
     duree = time.monotonic() - debut
 
     # Events in their order, one dictation, texts not empty, a partial never repeated.

@@ -1,6 +1,7 @@
 // Writes a synthetic whisper.cpp model (random weights) for tests and benchmarks:
-//   ecrire_modele_synthetique FICHIER [--small] [--type f16|q5_1|q8_0]
-// Tiny dimensions and f16 weights by default; --small gives whisper's `small` dimensions.
+//   ecrire_modele_synthetique FICHIER [--small] [--type f16|q5_1|q8_0] [--decodeur-aleatoire]
+// Tiny dimensions, f16 weights and a decoder that writes one byte by default; --small gives
+// whisper's `small` dimensions, --decodeur-aleatoire a decoder as random as the rest.
 #include <ggml.h>
 
 #include <cstdio>
@@ -19,11 +20,14 @@ int main(int argc, char** argv) {
   };
   const char* fichier = nullptr;
   bool small = false;
+  auto decodeur = ostrel::essais::Decodeur::un_octet;
   std::int32_t ftype = GGML_FTYPE_MOSTLY_F16;
   bool usage = false;
   for (int i = 1; i < argc && !usage; ++i) {
     if (std::strcmp(argv[i], "--small") == 0) {
       small = true;
+    } else if (std::strcmp(argv[i], "--decodeur-aleatoire") == 0) {
+      decodeur = ostrel::essais::Decodeur::aleatoire;
     } else if (std::strcmp(argv[i], "--type") == 0 && i + 1 < argc && types.count(argv[i + 1])) {
       ftype = types.at(argv[++i]);
     } else if (fichier == nullptr && argv[i][0] != '-') {
@@ -33,11 +37,12 @@ int main(int argc, char** argv) {
     }
   }
   if (usage || fichier == nullptr) {
-    std::fprintf(stderr, "usage: %s FICHIER [--small] [--type f16|q5_1|q8_0]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FICHIER [--small] [--type f16|q5_1|q8_0] [--decodeur-aleatoire]\n", argv[0]);
     return 2;
   }
   using namespace ostrel::essais;
-  const auto modele = modele_synthetique(small ? hyperparametres_small(ftype) : hyperparametres_minuscules(ftype));
+  const auto modele =
+      modele_synthetique(small ? hyperparametres_small(ftype) : hyperparametres_minuscules(ftype), decodeur);
   std::ofstream sortie(fichier, std::ios::binary | std::ios::trunc);
   sortie.write(modele.octets.data(), static_cast<std::streamsize>(modele.octets.size()));
   sortie.close();

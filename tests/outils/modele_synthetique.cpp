@@ -2,6 +2,7 @@
 
 #include <ggml.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <stdexcept>
@@ -44,12 +45,34 @@ bool finit_par(const std::string& nom, const char* suffixe) {
   return nom.size() >= n && nom.compare(nom.size() - n, n, suffixe) == 0;
 }
 
+// whisper.cpp's end-of-text token in a multilingual vocabulary.
+constexpr std::size_t JETON_FIN = 50257;
+
+// The decoder's last layer norm gives the same vector whatever it is given (no scale, a bias
+// along the first dimension), and the logits are that vector against the token embeddings
+// (whisper ties them), whose first dimension is zero but for two tokens: the logits are the same
+// at every step, highest for end-of-text, next for the byte. whisper.cpp forbids end-of-text at
+// the first step only, so a transcription is the byte, then the end. Both stand so far above the
+// other tokens that their probabilities are near one: the log-probability threshold holds and no
+// fallback runs.
+void decodeur_un_octet(const TenseurAttendu& t, std::size_t etat, std::vector<float>& valeurs) {
+  if (t.nom == "decoder.ln.weight") {
+    std::fill(valeurs.begin(), valeurs.end(), 0.0f);
+  } else if (t.nom == "decoder.ln.bias") {
+    valeurs[0] = 100.0f;
+  } else if (t.nom == "decoder.token_embedding.weight") {
+    for (std::size_t jeton = 0; jeton * etat < valeurs.size(); ++jeton) valeurs[jeton * etat] = 0.0f;
+    valeurs[OCTET_TRANSCRIT * etat] = 0.2f;
+    valeurs[JETON_FIN * etat] = 0.3f;
+  }
+}
+
 }  // namespace
 
 Hyperparametres hyperparametres_minuscules(std::int32_t ftype) { return hyperparametres(64, 2, 1, ftype); }
 Hyperparametres hyperparametres_small(std::int32_t ftype) { return hyperparametres(768, 12, 12, ftype); }
 
-ModeleSynthetique modele_synthetique(const Hyperparametres& h, std::uint32_t graine) {
+ModeleSynthetique modele_synthetique(const Hyperparametres& h, Decodeur decodeur, std::uint32_t graine) {
   const std::vector<TenseurAttendu> tenseurs = tenseurs_attendus(h);
   if (tenseurs.empty()) throw std::invalid_argument("hyperparamètres que whisper.cpp ne charge pas");
   std::mt19937 alea(graine);
@@ -87,6 +110,7 @@ ModeleSynthetique modele_synthetique(const Hyperparametres& h, std::uint32_t gra
     const bool biais = finit_par(t.nom, ".bias");
     std::vector<float> valeurs(elements);
     for (float& v : valeurs) v = norme ? 1.0f : biais ? 0.0f : poids(alea);
+    if (decodeur == Decodeur::un_octet) decodeur_un_octet(t, static_cast<std::size_t>(h.n_text_state), valeurs);
 
     const auto type = static_cast<ggml_type>(t.type);
     std::vector<char> donnees(t.octets);

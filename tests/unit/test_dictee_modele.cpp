@@ -83,11 +83,13 @@ TEST_P(ModeleSynthetiqueChargeEtTranscrit, DuFormatAuTexte) {
   ASSERT_TRUE(charge) << charge.texte();
   const Modele m = std::move(charge).valeur();
 
-  // Random weights: the text means nothing, but the whole recognition path runs.
+  // Random weights: the text means nothing, but the whole recognition path runs. The model
+  // writes one byte that is not UTF-8 on its own (OCTET_TRANSCRIT): it comes back as U+FFFD.
   const auto texte = transcrire(m, bruit(16000), "fr");
   ASSERT_TRUE(texte.has_value());
   EXPECT_EQ(vers_utf8_valide(*texte), *texte);
   EXPECT_EQ(rogner_espaces(*texte), *texte);
+  EXPECT_EQ(*texte, "\xEF\xBF\xBD");
 
   EXPECT_FALSE(transcrire(m, bruit(16000), std::string("f\0r", 3)).has_value());
 }
