@@ -1,10 +1,12 @@
-#include "commun/configuration.h"
 #include "plateforme/linux/plateau_repli.h"
-
-#include <gtk/gtk.h>
 
 #include <optional>
 #include <utility>
+
+#include <gtk/gtk.h>
+
+#include "commun/configuration.h"
+#include "plateforme/linux/connexion_signal.h"
 
 // GtkStatusIcon is deprecated in GTK 3 but remains the only XEmbed tray icon it offers.
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -46,10 +48,11 @@ std::optional<E> evenement(const GdkEventButton& bouton) {
   return resultat;
 }
 
-gboolean bouton(GtkStatusIcon*, GdkEventButton* bouton, gpointer donnees) {
-  if (auto e = evenement(*bouton)) (*static_cast<std::function<void(const E&)>*>(donnees))(*e);
+constexpr auto bouton = [](std::function<void(const E&)>& sur_icone, GtkStatusIcon*,
+                           GdkEventButton* appui) -> gboolean {
+  if (auto e = evenement(*appui)) sur_icone(*e);
   return FALSE;  // the status icon still raises "popup-menu" itself
-}
+};
 
 }  // namespace
 
@@ -59,8 +62,8 @@ IconeRepli::IconeRepli(GdkPixbuf* icone, GtkMenu* menu, std::function<void(const
       sur_icone_(std::move(sur_icone)) {
   gtk_status_icon_set_visible(icone_.get(), FALSE);
   gtk_status_icon_set_title(icone_.get(), configuration::NOM_PRODUIT);
-  g_signal_connect(icone_.get(), "button-press-event", G_CALLBACK(bouton), &sur_icone_);
-  g_signal_connect(icone_.get(), "button-release-event", G_CALLBACK(bouton), &sur_icone_);
+  connecter(icone_.get(), "button-press-event", &sur_icone_, bouton);
+  connecter(icone_.get(), "button-release-event", &sur_icone_, bouton);
   // Raised during the button press, which the popup then takes as its trigger event.
   g_signal_connect(icone_.get(), "popup-menu", G_CALLBACK(+[](GtkStatusIcon*, guint, guint, gpointer menu) {
                      gtk_menu_popup_at_pointer(GTK_MENU(menu), nullptr);
