@@ -93,15 +93,15 @@ class IconeMuette final : public plateforme::IconePlateau {
   void changer_coche(std::string_view, bool) override {}
 };
 
-// The real tray model on a silent icon; the window requests go nowhere except `naviguer`, which
+// The real tray model on a silent icon; the window requests go nowhere except `charger_adresse`, which
 // the latency benchmark observes.
 class SortiesBanc final : public RequetesSuperviseur {
  public:
   explicit SortiesBanc(std::shared_ptr<Superviseur> superviseur)
       : superviseur_(std::move(superviseur)), plateau_(std::make_unique<IconeMuette>()) {}
 
-  void montrer(const std::string&, const std::string&, const std::optional<std::string>&) override {}
-  void naviguer(const std::string& adresse) override {
+  void montrer_ecran(const std::string&, const std::string&, const std::optional<std::string>&) override {}
+  void charger_adresse(const std::string& adresse) override {
     const auto maintenant = Horloge::now();
     if (!adresse.starts_with(PREFIXE_LATENCE)) return;
     const Horloge::time_point ecrit{Horloge::duration{std::stoll(adresse.substr(PREFIXE_LATENCE.size()))}};
@@ -109,15 +109,16 @@ class SortiesBanc final : public RequetesSuperviseur {
     latences_.push_back(std::chrono::duration<double>(maintenant - ecrit).count());
     signal_.notify_all();
   }
-  void afficher_fenetre() override {}
+  void ramener_fenetre() override {}
   std::optional<std::string> adresse_affichee() override { return std::nullopt; }
   void recharger_page() override {}
-  void afficher_etat(const EvenementEtat& etat) override { ostrel::afficher_etat(plateau_, *superviseur_, etat); }
-  void maj_en_cours(const std::optional<std::string>& titre, const std::optional<std::string>& progression) override {
-    ostrel::maj_en_cours(plateau_, *superviseur_, titre, progression);
+  void ecrire_etat_plateau(const EvenementEtat& etat) override { afficher_etat(plateau_, *superviseur_, etat); }
+  void ecrire_tache_plateau(const std::optional<std::string>& titre,
+                            const std::optional<std::string>& progression) override {
+    maj_en_cours(plateau_, *superviseur_, titre, progression);
   }
-  void maj_message(const std::string& texte) override { ostrel::maj_message(plateau_, texte); }
-  void terminer() override {}
+  void ecrire_message_plateau(const std::string& texte) override { maj_message(plateau_, texte); }
+  void terminer_application() override {}
   void quitter(int) override {}
 
   // Waits until `n` latencies have been recorded; the last one.
@@ -179,7 +180,7 @@ BENCHMARK(BM_analyse_seule)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // A real back end (this program) started by the real `lancer`, read by the real reader thread:
 // each iteration sends one order and times the "tableau" line it answers with, from the back
-// end's write to `naviguer`.
+// end's write to `charger_adresse`.
 void BM_latence_tableau(benchmark::State& state) {
   const MoyensSuperviseur moyens = supervision_banc(std::make_shared<plateforme_linux::ProcessusLinux>());
   moyens.superviseur->python = std::filesystem::read_symlink("/proc/self/exe");

@@ -26,7 +26,8 @@ class SortiesVerifiees final : public RequetesSuperviseur {
  public:
   explicit SortiesVerifiees(std::shared_ptr<Superviseur> superviseur) : superviseur_(std::move(superviseur)) {}
 
-  void montrer(const std::string& ecran, const std::string& texte, const std::optional<std::string>& note) override {
+  void montrer_ecran(const std::string& ecran, const std::string& texte,
+                     const std::optional<std::string>& note) override {
     EXIGER(est_utf8(texte) && (!note || est_utf8(*note)));
     // The page's message must carry the texts unchanged, as one JSON value.
     const auto message = nlohmann::json::parse(message_ecran(ecran, texte, note), nullptr, false);
@@ -34,18 +35,19 @@ class SortiesVerifiees final : public RequetesSuperviseur {
     EXIGER(note ? message["note"] == *note : message["note"].is_null());
     derniere = "montrer " + ecran + " | " + texte;
   }
-  void naviguer(const std::string& adresse) override { EXIGER(est_utf8(adresse)); }
-  void afficher_fenetre() override {}
+  void charger_adresse(const std::string& adresse) override { EXIGER(est_utf8(adresse)); }
+  void ramener_fenetre() override {}
   std::optional<std::string> adresse_affichee() override { return adresse; }
   void recharger_page() override {}
-  void afficher_etat(const ostrel::EvenementEtat& etat) override {
-    ostrel::afficher_etat(*banc.plateau, *superviseur_, etat);
+  void ecrire_etat_plateau(const ostrel::EvenementEtat& etat) override {
+    afficher_etat(*banc.plateau, *superviseur_, etat);
   }
-  void maj_en_cours(const std::optional<std::string>& titre, const std::optional<std::string>& progression) override {
-    ostrel::maj_en_cours(*banc.plateau, *superviseur_, titre, progression);
+  void ecrire_tache_plateau(const std::optional<std::string>& titre,
+                            const std::optional<std::string>& progression) override {
+    maj_en_cours(*banc.plateau, *superviseur_, titre, progression);
   }
-  void maj_message(const std::string& texte) override { ostrel::maj_message(*banc.plateau, texte); }
-  void terminer() override { derniere = "terminer"; }
+  void ecrire_message_plateau(const std::string& texte) override { maj_message(*banc.plateau, texte); }
+  void terminer_application() override { derniere = "terminer"; }
   // The reader never ends the application itself.
   void quitter(int) override { EXIGER(false); }
 

@@ -230,7 +230,7 @@ TEST(VeilleQuotidienne, AttendPuisSuitLaPreferenceAChaqueCycle) {
   namespace fs = std::filesystem;
   const DossierTemporaire temporaire("ostrel-veille");
   const fs::path& racine = temporaire.chemin;
-  struct Dossiers : test::FauxDossiers {
+  struct DossierConfiguration : test::FauxDossiers {
     std::optional<fs::path> configuration() const override { return dossier; }
     fs::path dossier;
   } dossiers;

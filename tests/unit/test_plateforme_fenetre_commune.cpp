@@ -26,7 +26,7 @@ class FenetreEssai final : public FenetreCommune {
   Appels appels;
 
  private:
-  void sur_ui(std::function<void()> travail) override { travail(); }
+  void confier_a_ui(std::function<void()> travail) override { travail(); }
   void moteur_desminimiser() override { appels.push_back("desminimiser"); }
   void moteur_afficher() override { appels.push_back("afficher"); }
   void moteur_donner_focus() override { appels.push_back("focus"); }

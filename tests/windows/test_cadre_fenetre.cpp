@@ -21,8 +21,9 @@ class CadreFenetre : public testing::TestWithParam<UINT> {
     return largeur_icone(reinterpret_cast<HICON>(SendMessageW(fenetre.get(), WM_GETICON, genre, 0)));
   }
 
-  plateforme_windows::Fenetre fenetre{CreateWindowExW(0, L"STATIC", L"Ostrel", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200,
-                                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)};
+  plateforme_windows::PoigneeFenetre fenetre{CreateWindowExW(0, L"STATIC", L"Ostrel", WS_OVERLAPPEDWINDOW, 0, 0, 300,
+                                                             200, nullptr, nullptr, GetModuleHandleW(nullptr),
+                                                             nullptr)};
   IconesFenetre icones;
 };
 

@@ -48,7 +48,7 @@ TEST(LiensProfondsWindows, LeSchemaOuvreCeProgrammeAvecLAdresse) {
   EXPECT_EQ(recus, (std::vector<std::string>{"OSTREL-Essai-Schema://ouvrir?x=1", "ostrel-essai-schema:z"}));
 }
 
-class OuvertureConnexion : public ::testing::Test {
+class OuvertureConnexionRegistre : public ::testing::Test {
  protected:
   void TearDown() override {
     RegDeleteKeyValueW(HKEY_CURRENT_USER, RUN, L"Ostrel");
@@ -57,7 +57,7 @@ class OuvertureConnexion : public ::testing::Test {
   OuvertureConnexionWindows ouverture{{"--cache"}};
 };
 
-TEST_F(OuvertureConnexion, InscritLeProgrammeEntreGuillemetsPuisLeRetire) {
+TEST_F(OuvertureConnexionRegistre, InscritLeProgrammeEntreGuillemetsPuisLeRetire) {
   ASSERT_EQ(ouverture.est_inscrite().valeur(), false);
   ASSERT_TRUE(ouverture.inscrire());
   EXPECT_EQ(texte(RUN, L"Ostrel"), L"\"" + chemin_programme() + L"\" --cache");
@@ -69,7 +69,7 @@ TEST_F(OuvertureConnexion, InscritLeProgrammeEntreGuillemetsPuisLeRetire) {
   EXPECT_TRUE(ouverture.desinscrire());
 }
 
-TEST_F(OuvertureConnexion, UneEntreeCoupeeDansLeGestionnaireDesTachesNeComptePas) {
+TEST_F(OuvertureConnexionRegistre, UneEntreeCoupeeDansLeGestionnaireDesTachesNeComptePas) {
   ASSERT_TRUE(ouverture.inscrire());
   // What Task Manager writes when the user turns the entry off: 03, then a time stamp.
   const BYTE coupee[12] = {0x03, 0, 0, 0, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x01};

@@ -67,9 +67,9 @@ TEST_F(RessourcesProgramme, LeGroupeDIcones32512TientSixImagesDeTailleCroissante
     // Each image decodes at its own size.
     auto image = ressource(RT_ICON, MAKEINTRESOURCEW(entrees[i].id));
     ASSERT_EQ(image.size(), entrees[i].octets);
-    const Icone icone(CreateIconFromResourceEx(reinterpret_cast<PBYTE>(const_cast<char*>(image.data())),
-                                               static_cast<DWORD>(image.size()), TRUE, 0x00030000, largeur, largeur,
-                                               LR_DEFAULTCOLOR));
+    const PoigneeIcone icone(CreateIconFromResourceEx(reinterpret_cast<PBYTE>(const_cast<char*>(image.data())),
+                                                      static_cast<DWORD>(image.size()), TRUE, 0x00030000, largeur,
+                                                      largeur, LR_DEFAULTCOLOR));
     EXPECT_TRUE(icone) << largeur;
   }
   EXPECT_EQ(precedente, 256);

@@ -15,14 +15,14 @@ RequetesApplication::RequetesApplication(Application& app, std::shared_ptr<Super
       plateau_(std::move(plateau)),
       maj_en_attente_(std::move(maj_en_attente)) {}
 
-void RequetesApplication::montrer(const std::string& ecran, const std::string& texte,
-                                  const std::optional<std::string>& note) {
-  ostrel::montrer(app_.coquille, ecran, texte, note ? std::optional<std::string_view>(*note) : std::nullopt);
+void RequetesApplication::montrer_ecran(const std::string& ecran, const std::string& texte,
+                                        const std::optional<std::string>& note) {
+  montrer(app_.coquille, ecran, texte, note ? std::optional<std::string_view>(*note) : std::nullopt);
 }
 
-void RequetesApplication::naviguer(const std::string& adresse) { ostrel::naviguer(app_.coquille, adresse); }
+void RequetesApplication::charger_adresse(const std::string& adresse) { naviguer(app_.coquille, adresse); }
 
-void RequetesApplication::afficher_fenetre() { ostrel::afficher_fenetre(app_); }
+void RequetesApplication::ramener_fenetre() { afficher_fenetre(app_); }
 
 std::optional<std::string> RequetesApplication::adresse_affichee() {
   auto* fenetre = app_.coquille.fenetre(configuration::ETIQUETTE_PRINCIPALE);
@@ -34,20 +34,20 @@ void RequetesApplication::recharger_page() {
     fenetre->executer_script("location.reload()");
 }
 
-void RequetesApplication::afficher_etat(const EvenementEtat& etat) {
-  ostrel::afficher_etat(*plateau_, *superviseur_, etat);
+void RequetesApplication::ecrire_etat_plateau(const EvenementEtat& etat) {
+  afficher_etat(*plateau_, *superviseur_, etat);
 }
 
-void RequetesApplication::maj_en_cours(const std::optional<std::string>& titre,
-                                       const std::optional<std::string>& progression) {
-  ostrel::maj_en_cours(*plateau_, *superviseur_, titre, progression);
+void RequetesApplication::ecrire_tache_plateau(const std::optional<std::string>& titre,
+                                               const std::optional<std::string>& progression) {
+  maj_en_cours(*plateau_, *superviseur_, titre, progression);
 }
 
-void RequetesApplication::maj_message(const std::string& texte) { ostrel::maj_message(*plateau_, texte); }
+void RequetesApplication::ecrire_message_plateau(const std::string& texte) { maj_message(*plateau_, texte); }
 
-void RequetesApplication::terminer() {
-  ostrel::terminer(*superviseur_, *maj_en_attente_, verification_minisign(app_.reglages.cle_publique_maj),
-                   app_.installateur, [this](int code) { app_.coquille.quitter(code); });
+void RequetesApplication::terminer_application() {
+  terminer(*superviseur_, *maj_en_attente_, verification_minisign(app_.reglages.cle_publique_maj), app_.installateur,
+           [this](int code) { app_.coquille.quitter(code); });
 }
 
 void RequetesApplication::quitter(int code) { app_.coquille.quitter(code); }

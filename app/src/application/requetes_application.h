@@ -15,15 +15,17 @@ class RequetesApplication final : public RequetesSuperviseur {
   RequetesApplication(Application& app, std::shared_ptr<Superviseur> superviseur, std::shared_ptr<Plateau> plateau,
                       std::shared_ptr<MajEnAttente> maj_en_attente);
 
-  void montrer(const std::string& ecran, const std::string& texte, const std::optional<std::string>& note) override;
-  void naviguer(const std::string& adresse) override;
-  void afficher_fenetre() override;
+  void montrer_ecran(const std::string& ecran, const std::string& texte,
+                     const std::optional<std::string>& note) override;
+  void charger_adresse(const std::string& adresse) override;
+  void ramener_fenetre() override;
   std::optional<std::string> adresse_affichee() override;
   void recharger_page() override;
-  void afficher_etat(const EvenementEtat& etat) override;
-  void maj_en_cours(const std::optional<std::string>& titre, const std::optional<std::string>& progression) override;
-  void maj_message(const std::string& texte) override;
-  void terminer() override;
+  void ecrire_etat_plateau(const EvenementEtat& etat) override;
+  void ecrire_tache_plateau(const std::optional<std::string>& titre,
+                            const std::optional<std::string>& progression) override;
+  void ecrire_message_plateau(const std::string& texte) override;
+  void terminer_application() override;
   void quitter(int code) override;
 
  private:

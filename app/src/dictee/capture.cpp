@@ -85,9 +85,9 @@ Resultat<CaptureMicro, EchecMicro> ouvrir_micro(plateforme::Micro& micro, std::s
 
 void ouvrir_reglages(plateforme::Micro& micro, std::string_view page) {
   if (page == "son") {
-    micro.ouvrir_reglages(plateforme::PageReglages::son);
+    micro.ouvrir_page_reglages(plateforme::PageReglages::son);
   } else if (page == "micro") {
-    micro.ouvrir_reglages(plateforme::PageReglages::micro);
+    micro.ouvrir_page_reglages(plateforme::PageReglages::micro);
   }
 }
 

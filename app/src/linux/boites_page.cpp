@@ -7,6 +7,7 @@
 #include <webkit2/webkit2.h>
 
 #include "linux/boite_gtk.h"
+#include "linux/connexion_signal.h"
 
 namespace ostrel::plateforme_linux {
 namespace {
@@ -54,8 +55,8 @@ std::string propriete_texte(JSCValue* objet, const char* nom) {
 }
 
 // A message of the page script: the box, and the answer once it is known.
-gboolean recevoir(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reponse, gpointer donnees) {
-  const auto& boites = *static_cast<const Boites*>(donnees);
+constexpr auto recevoir = [](const Boites& boites, WebKitUserContentManager*, JSCValue* message,
+                             WebKitScriptMessageReply* reponse) -> gboolean {
   JSCContext* contexte = jsc_value_get_context(message);
   const std::string texte = propriete_texte(message, "texte");
   if (propriete_texte(message, "genre") != "confirmation") {
@@ -73,12 +74,11 @@ gboolean recevoir(WebKitUserContentManager*, JSCValue* message, WebKitScriptMess
     g_object_unref(contexte);
   });
   return TRUE;
-}
+};
 
 // What still reaches the engine's own dialogs (a frame made by script before any document of
 // its own, a reference kept from elsewhere) gets the same native boxes; prompts keep the engine's.
-gboolean dialogue_moteur(WebKitWebView*, WebKitScriptDialog* dialogue, gpointer donnees) {
-  const auto& boites = *static_cast<const Boites*>(donnees);
+constexpr auto dialogue_moteur = [](const Boites& boites, WebKitWebView*, WebKitScriptDialog* dialogue) -> gboolean {
   const std::string texte = webkit_script_dialog_get_message(dialogue);
   switch (webkit_script_dialog_get_dialog_type(dialogue)) {
     case WEBKIT_SCRIPT_DIALOG_ALERT:
@@ -94,7 +94,7 @@ gboolean dialogue_moteur(WebKitWebView*, WebKitScriptDialog* dialogue, gpointer 
       return TRUE;
     default: return FALSE;
   }
-}
+};
 
 }  // namespace
 
@@ -110,9 +110,8 @@ void brancher_boites_page(WebKitUserContentManager* contenus, WebKitWebView* vue
   auto* boites = new Boites{fenetre, titre};
   g_object_set_data_full(G_OBJECT(vue), "ostrel-boites", boites,
                          [](gpointer donnees) { delete static_cast<Boites*>(donnees); });
-  g_signal_connect(contenus, (std::string("script-message-with-reply-received::") + CANAL).c_str(),
-                   G_CALLBACK(recevoir), boites);
-  g_signal_connect(vue, "script-dialog", G_CALLBACK(dialogue_moteur), boites);
+  connecter(contenus, (std::string("script-message-with-reply-received::") + CANAL).c_str(), boites, recevoir);
+  connecter(vue, "script-dialog", boites, dialogue_moteur);
 }
 
 }  // namespace ostrel::plateforme_linux

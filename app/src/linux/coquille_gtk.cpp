@@ -7,6 +7,7 @@
 #include <webkit2/webkit2.h>
 
 #include "linux/automatisation.h"
+#include "linux/connexion_signal.h"
 #include "linux/extension/protocole_extension.h"
 #include "linux/fenetre_gtk.h"
 #include "linux/requete_schema.h"
@@ -47,12 +48,11 @@ int CoquilleGtk::executer(plateforme::GestionnairesApplication gestionnaires) {
     return 1;
   }
   application_.reset(gtk_application_new(identifiant_.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE));
-  g_signal_connect(application_.get(), "command-line",
-                   G_CALLBACK(+[](GApplication*, GApplicationCommandLine* ligne, gpointer soi) -> int {
-                     static_cast<CoquilleGtk*>(soi)->ligne_de_commande(ligne);
-                     return 0;
-                   }),
-                   this);
+  connecter(application_.get(), "command-line", this,
+            [](CoquilleGtk& coquille, GApplication*, GApplicationCommandLine* ligne) -> int {
+              coquille.ligne_de_commande(ligne);
+              return 0;
+            });
   std::vector<char*> argv;
   for (auto& argument : arguments_) argv.push_back(argument.data());
   const int statut = g_application_run(G_APPLICATION(application_.get()), static_cast<int>(argv.size()), argv.data());
@@ -82,13 +82,11 @@ WebKitWebContext* CoquilleGtk::contexte_web() {
         refuser_requete(requete, G_IO_ERROR_PERMISSION_DENIED, "navigation refusée");
       },
       nullptr, nullptr);
-  g_signal_connect(contexte_, "download-started",
-                   G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* telechargement, gpointer soi) {
-                     auto* coquille = static_cast<CoquilleGtk*>(soi);
-                     if (auto* fenetre = coquille->fenetre_de_vue(webkit_download_get_web_view(telechargement)))
-                       fenetre->suivre_telechargement(telechargement);
-                   }),
-                   this);
+  connecter(contexte_, "download-started", this,
+            [](CoquilleGtk& coquille, WebKitWebContext*, WebKitDownload* telechargement) {
+              if (auto* fenetre = coquille.fenetre_de_vue(webkit_download_get_web_view(telechargement)))
+                fenetre->suivre_telechargement(telechargement);
+            });
   if (automatisation_)
     autoriser_automatisation(contexte_, [this]() -> WebKitWebView* {
       std::lock_guard verrou(mutex_fenetres_);

@@ -7,6 +7,7 @@
 #include <webkit2/webkit2.h>
 
 #include "linux/boites_page.h"
+#include "linux/connexion_signal.h"
 #include "linux/extension/protocole_extension.h"
 #include "linux/ui.h"
 
@@ -84,95 +85,82 @@ FenetreGtk::FenetreGtk(const plateforme::ReglagesFenetre& reglages, ContexteFene
 }
 
 void FenetreGtk::connecter_signaux() {
-  g_signal_connect(vue_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent evenement, gpointer soi) {
-                     auto* fenetre = static_cast<FenetreGtk*>(soi);
-                     if (evenement == WEBKIT_LOAD_FINISHED)
-                       fenetre->chargement_fini();
-                     else
-                       fenetre->chargement_commence();
-                   }),
-                   this);
-  g_signal_connect(vue_, "notify::uri", G_CALLBACK(+[](WebKitWebView* vue, GParamSpec*, gpointer soi) {
-                     const gchar* uri = webkit_web_view_get_uri(vue);
-                     // A refused navigation only passes through.
-                     if (uri && adresse_refusee(uri)) return;
-                     auto adresse = uri ? std::optional<std::string>(uri) : std::nullopt;
-                     static_cast<FenetreGtk*>(soi)->adresse_changee(std::move(adresse));
-                   }),
-                   this);
+  connecter(vue_, "load-changed", this, [](FenetreGtk& fenetre, WebKitWebView*, WebKitLoadEvent evenement) {
+    if (evenement == WEBKIT_LOAD_FINISHED)
+      fenetre.chargement_fini();
+    else
+      fenetre.chargement_commence();
+  });
+  connecter(vue_, "notify::uri", this, [](FenetreGtk& fenetre, WebKitWebView* vue, GParamSpec*) {
+    const gchar* uri = webkit_web_view_get_uri(vue);
+    // A refused navigation only passes through.
+    if (uri && adresse_refusee(uri)) return;
+    auto adresse = uri ? std::optional<std::string>(uri) : std::nullopt;
+    fenetre.adresse_changee(std::move(adresse));
+  });
   // The page's web process crashed or outgrew its memory; an end the shell asked for is none.
-  g_signal_connect(vue_, "web-process-terminated",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason raison, gpointer soi) {
-                     if (raison == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
-                     const bool memoire = raison == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
-                     static_cast<FenetreGtk*>(soi)->page_perdue(
-                         "processus web", memoire ? "limite de mémoire dépassée" : "arrêt brutal");
-                   }),
-                   this);
+  connecter(vue_, "web-process-terminated", this,
+            [](FenetreGtk& fenetre, WebKitWebView*, WebKitWebProcessTerminationReason raison) {
+              if (raison == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+              const bool memoire = raison == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
+              fenetre.page_perdue("processus web", memoire ? "limite de mémoire dépassée" : "arrêt brutal");
+            });
 
-  g_signal_connect(
-      vue_, "decide-policy",
-      G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType genre,
-                     gpointer soi) -> gboolean {
-        auto* fenetre = static_cast<FenetreGtk*>(soi);
-        if (genre == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-          // Second line of the rule, should the extension be missing: the main frame never shows
-          // what it may not load (the request has left by now, though).
-          auto* reponse = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-          if (!webkit_response_policy_decision_is_main_frame_main_resource(reponse)) return FALSE;
-          const gchar* uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(reponse));
-          if (fenetre->autorisee(uri ? uri : "")) return FALSE;  // engine default: view or download
-          webkit_policy_decision_ignore(decision);
-          return TRUE;
-        }
-        WebKitNavigationAction* action =
-            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-        const auto adresse = uri_de_requete(webkit_navigation_action_get_request(action));
-        if (genre == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-          // One window only: the application decides what becomes of the address.
-          if (fenetre->reglages_.nouvelle_fenetre) fenetre->reglages_.nouvelle_fenetre(adresse);
-          webkit_policy_decision_ignore(decision);
-          return TRUE;
-        }
-        // This signal cannot tell the main frame from a frame: the rule is applied to the main
-        // frame's navigations by the web process extension; its refusals of requests come back
-        // as load failures of the refusal scheme. Frames load as the engine allows.
-        webkit_policy_decision_use(decision);
-        return TRUE;
-      }),
-      this);
+  connecter(vue_, "decide-policy", this,
+            [](FenetreGtk& fenetre, WebKitWebView*, WebKitPolicyDecision* decision,
+               WebKitPolicyDecisionType genre) -> gboolean {
+              if (genre == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+                // Second line of the rule, should the extension be missing: the main frame never shows
+                // what it may not load (the request has left by now, though).
+                auto* reponse = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+                if (!webkit_response_policy_decision_is_main_frame_main_resource(reponse)) return FALSE;
+                const gchar* uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(reponse));
+                if (fenetre.autorisee(uri ? uri : "")) return FALSE;  // engine default: view or download
+                webkit_policy_decision_ignore(decision);
+                return TRUE;
+              }
+              WebKitNavigationAction* action =
+                  webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+              const auto adresse = uri_de_requete(webkit_navigation_action_get_request(action));
+              if (genre == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+                // One window only: the application decides what becomes of the address.
+                if (fenetre.reglages_.nouvelle_fenetre) fenetre.reglages_.nouvelle_fenetre(adresse);
+                webkit_policy_decision_ignore(decision);
+                return TRUE;
+              }
+              // This signal cannot tell the main frame from a frame: the rule is applied to the main
+              // frame's navigations by the web process extension; its refusals of requests come back
+              // as load failures of the refusal scheme. Frames load as the engine allows.
+              webkit_policy_decision_use(decision);
+              return TRUE;
+            });
 
   // Emitted for the main frame only.
-  g_signal_connect(vue_, "load-failed",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*, gpointer soi) -> gboolean {
-                     const auto refusee = adresse_refusee(uri ? uri : "");
-                     if (!refusee) return FALSE;  // the engine's own error page
-                     static_cast<FenetreGtk*>(soi)->autorisee(*refusee);
-                     return TRUE;  // the window stays on its page
-                   }),
-                   this);
+  connecter(vue_, "load-failed", this,
+            [](FenetreGtk& fenetre, WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*) -> gboolean {
+              const auto refusee = adresse_refusee(uri ? uri : "");
+              if (!refusee) return FALSE;  // the engine's own error page
+              fenetre.autorisee(*refusee);
+              return TRUE;  // the window stays on its page
+            });
 
-  g_signal_connect(fenetre_, "delete-event", G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer soi) -> gboolean {
-                     auto* fenetre = static_cast<FenetreGtk*>(soi);
-                     if (!fenetre->contexte_.sur_fermeture || fenetre->contexte_.sur_fermeture(*fenetre)) return FALSE;
-                     gtk_widget_hide(widget);
-                     return TRUE;
-                   }),
-                   this);
+  connecter(fenetre_, "delete-event", this, [](FenetreGtk& fenetre, GtkWidget* widget, GdkEvent*) -> gboolean {
+    if (!fenetre.contexte_.sur_fermeture || fenetre.contexte_.sur_fermeture(fenetre)) return FALSE;
+    gtk_widget_hide(widget);
+    return TRUE;
+  });
 
-  g_signal_connect(fenetre_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer soi) {
-                     auto* fenetre = static_cast<FenetreGtk*>(soi);
-                     fenetre->detruite();
-                     fenetre->vue_ = nullptr;
-                   }),
-                   this);
+  connecter(fenetre_, "destroy", this, [](FenetreGtk& fenetre, GtkWidget*) {
+    fenetre.detruite();
+    fenetre.vue_ = nullptr;
+  });
 }
 
 bool FenetreGtk::autorisee(const std::string& adresse) const {
   return !reglages_.autoriser_navigation || reglages_.autoriser_navigation(adresse);
 }
 
-void FenetreGtk::sur_ui(std::function<void()> travail) { plateforme_linux::sur_ui(std::move(travail)); }
+void FenetreGtk::confier_a_ui(std::function<void()> travail) { sur_ui(std::move(travail)); }
 
 void FenetreGtk::moteur_desminimiser() { gtk_window_deiconify(GTK_WINDOW(fenetre_)); }
 
@@ -187,49 +175,43 @@ void FenetreGtk::moteur_charger(const std::string& adresse) { webkit_web_view_lo
 void FenetreGtk::moteur_executer(const std::string& script) { envoyer_script(vue_, script); }
 
 void FenetreGtk::suivre_telechargement(WebKitDownload* telechargement) {
-  g_signal_connect(
-      telechargement, "decide-destination",
-      G_CALLBACK(+[](WebKitDownload* telechargement, const gchar* nom_suggere, gpointer soi) -> gboolean {
-        auto* fenetre = static_cast<FenetreGtk*>(soi);
-        const char* dossier = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-        plateforme::EvenementTelechargement evenement;
-        evenement.genre = plateforme::EvenementTelechargement::Genre::demande;
-        evenement.destination =
-            std::filesystem::path(dossier ? dossier : g_get_home_dir()) / (nom_suggere ? nom_suggere : "");
-        if (!fenetre->reglages_.gerer_telechargement || !fenetre->reglages_.gerer_telechargement(evenement)) {
-          webkit_download_cancel(telechargement);
-          return TRUE;
-        }
-        const auto chemin = std::filesystem::absolute(evenement.destination);
-        g_autofree gchar* uri = g_filename_to_uri(chemin.c_str(), nullptr, nullptr);
-        if (uri) {
-          // The handler reserved the name with an empty file of its own.
-          webkit_download_set_allow_overwrite(telechargement, TRUE);
-          webkit_download_set_destination(telechargement, uri);
-        } else {
-          webkit_download_cancel(telechargement);
-        }
-        return TRUE;
-      }),
-      this);
+  connecter(telechargement, "decide-destination", this,
+            [](FenetreGtk& fenetre, WebKitDownload* telechargement, const gchar* nom_suggere) -> gboolean {
+              const char* dossier = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+              plateforme::EvenementTelechargement evenement;
+              evenement.genre = plateforme::EvenementTelechargement::Genre::demande;
+              evenement.destination =
+                  std::filesystem::path(dossier ? dossier : g_get_home_dir()) / (nom_suggere ? nom_suggere : "");
+              if (!fenetre.reglages_.gerer_telechargement || !fenetre.reglages_.gerer_telechargement(evenement)) {
+                webkit_download_cancel(telechargement);
+                return TRUE;
+              }
+              const auto chemin = std::filesystem::absolute(evenement.destination);
+              g_autofree gchar* uri = g_filename_to_uri(chemin.c_str(), nullptr, nullptr);
+              if (uri) {
+                // The handler reserved the name with an empty file of its own.
+                webkit_download_set_allow_overwrite(telechargement, TRUE);
+                webkit_download_set_destination(telechargement, uri);
+              } else {
+                webkit_download_cancel(telechargement);
+              }
+              return TRUE;
+            });
   g_signal_connect(telechargement, "failed", G_CALLBACK(+[](WebKitDownload* telechargement, GError*, gpointer) {
                      g_object_set_data(G_OBJECT(telechargement), "ostrel-echec", GINT_TO_POINTER(1));
                    }),
                    nullptr);
-  g_signal_connect(telechargement, "finished", G_CALLBACK(+[](WebKitDownload* telechargement, gpointer soi) {
-                     auto* fenetre = static_cast<FenetreGtk*>(soi);
-                     if (!fenetre->reglages_.gerer_telechargement) return;
-                     plateforme::EvenementTelechargement evenement;
-                     evenement.genre = plateforme::EvenementTelechargement::Genre::termine;
-                     evenement.succes =
-                         !g_object_get_data(G_OBJECT(telechargement), "ostrel-echec") && corps_complet(telechargement);
-                     if (const gchar* uri = webkit_download_get_destination(telechargement)) {
-                       g_autofree gchar* chemin = g_filename_from_uri(uri, nullptr, nullptr);
-                       if (chemin) evenement.destination = chemin;
-                     }
-                     fenetre->reglages_.gerer_telechargement(evenement);
-                   }),
-                   this);
+  connecter(telechargement, "finished", this, [](FenetreGtk& fenetre, WebKitDownload* telechargement) {
+    if (!fenetre.reglages_.gerer_telechargement) return;
+    plateforme::EvenementTelechargement evenement;
+    evenement.genre = plateforme::EvenementTelechargement::Genre::termine;
+    evenement.succes = !g_object_get_data(G_OBJECT(telechargement), "ostrel-echec") && corps_complet(telechargement);
+    if (const gchar* uri = webkit_download_get_destination(telechargement)) {
+      g_autofree gchar* chemin = g_filename_from_uri(uri, nullptr, nullptr);
+      if (chemin) evenement.destination = chemin;
+    }
+    fenetre.reglages_.gerer_telechargement(evenement);
+  });
 }
 
 }  // namespace ostrel::plateforme_linux

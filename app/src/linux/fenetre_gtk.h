@@ -33,7 +33,7 @@ class FenetreGtk final : public plateforme::FenetreCommune {
   void suivre_telechargement(WebKitDownload* telechargement);
 
  private:
-  void sur_ui(std::function<void()> travail) override;
+  void confier_a_ui(std::function<void()> travail) override;
   void moteur_desminimiser() override;
   void moteur_afficher() override;
   void moteur_donner_focus() override;

@@ -45,7 +45,7 @@ std::unique_ptr<PeripheriqueMicro> MicroLinux::peripherique_defaut() {
   return std::unique_ptr<PeripheriqueMicro>(entree.valeur()());
 }
 
-void MicroLinux::ouvrir_reglages(PageReglages page) {
+void MicroLinux::ouvrir_page_reglages(PageReglages page) {
   if (page == PageReglages::son) {
     lancer_premier({{"gnome-control-center", "sound"},
                     {"systemsettings", "kcm_pulseaudio"},

@@ -12,7 +12,7 @@ class MicroLinux final : public plateforme::Micro {
  public:
   // A module that cannot be loaded gives a device whose configuration fails with the loader's text.
   std::unique_ptr<plateforme::PeripheriqueMicro> peripherique_defaut() override;
-  void ouvrir_reglages(plateforme::PageReglages page) override;
+  void ouvrir_page_reglages(plateforme::PageReglages page) override;
 
  private:
   ModuleProgramme module_{MODULE_MICRO};

@@ -7,6 +7,8 @@
 #include <libdbusmenu-glib/menuitem.h>
 #include <libdbusmenu-glib/server.h>
 
+#include "linux/connexion_signal.h"
+
 namespace ostrel::plateforme_linux {
 
 using plateforme::ElementMenu;
@@ -87,13 +89,10 @@ MenuPlateau::MenuPlateau(const std::vector<ElementMenu>& description, std::funct
     auto& article =
         *articles_.emplace_back(new Article{this, element.id, element.genre == ElementMenu::Genre::case_a_cocher,
                                             element.actif, element.coche, element.masque_si_vide, dbus, gtk});
-    g_signal_connect(
-        dbus, DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
-        G_CALLBACK(+[](DbusmenuMenuitem*, guint, gpointer donnees) { choisir(*static_cast<Article*>(donnees)); }),
-        &article);
-    article.activation_gtk = g_signal_connect(
-        gtk, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer donnees) { choisir(*static_cast<Article*>(donnees)); }),
-        &article);
+    connecter(dbus, DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED, &article,
+              [](Article& choisi, DbusmenuMenuitem*, guint) { choisir(choisi); });
+    article.activation_gtk =
+        connecter(gtk, "activate", &article, [](Article& choisi, GtkMenuItem*) { choisir(choisi); });
   }
 }
 

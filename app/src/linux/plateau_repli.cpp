@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 
 #include "commun/configuration.h"
+#include "linux/connexion_signal.h"
 
 // GtkStatusIcon is deprecated in GTK 3 but remains the only XEmbed tray icon it offers.
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -36,10 +37,11 @@ std::optional<E> evenement(const GdkEventButton& bouton) {
   return resultat;
 }
 
-gboolean bouton(GtkStatusIcon*, GdkEventButton* bouton, gpointer donnees) {
-  if (auto e = evenement(*bouton)) (*static_cast<std::function<void(const E&)>*>(donnees))(*e);
+constexpr auto bouton = [](std::function<void(const E&)>& sur_icone, GtkStatusIcon*,
+                           GdkEventButton* appui) -> gboolean {
+  if (auto e = evenement(*appui)) sur_icone(*e);
   return FALSE;  // the status icon still raises "popup-menu" itself
-}
+};
 
 }  // namespace
 
@@ -49,8 +51,8 @@ IconeRepli::IconeRepli(GdkPixbuf* icone, GtkMenu* menu, std::function<void(const
       sur_icone_(std::move(sur_icone)) {
   gtk_status_icon_set_visible(icone_.get(), FALSE);
   gtk_status_icon_set_title(icone_.get(), configuration::NOM_PRODUIT);
-  g_signal_connect(icone_.get(), "button-press-event", G_CALLBACK(bouton), &sur_icone_);
-  g_signal_connect(icone_.get(), "button-release-event", G_CALLBACK(bouton), &sur_icone_);
+  connecter(icone_.get(), "button-press-event", &sur_icone_, bouton);
+  connecter(icone_.get(), "button-release-event", &sur_icone_, bouton);
   // Raised during the button press, which the popup then takes as its trigger event.
   g_signal_connect(icone_.get(), "popup-menu", G_CALLBACK(+[](GtkStatusIcon*, guint, guint, gpointer menu) {
                      gtk_menu_popup_at_pointer(GTK_MENU(menu), nullptr);

@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include "commun/configuration.h"
+#include "linux/connexion_signal.h"
 #include "linux/requete_schema.h"
 
 namespace ostrel::plateforme_linux {
@@ -30,9 +31,8 @@ PontAppels::PontAppels(Reglages reglages) : reglages_(std::move(reglages)) {}
 
 void PontAppels::inscrire(WebKitWebContext* contexte) {
   webkit_web_context_register_uri_scheme(
-      contexte, SCHEMA_APPELS,
-      +[](WebKitURISchemeRequest* requete, gpointer soi) { static_cast<PontAppels*>(soi)->servir(requete); }, this,
-      nullptr);
+      contexte, SCHEMA_APPELS, relais([](PontAppels& pont, WebKitURISchemeRequest* requete) { pont.servir(requete); }),
+      this, nullptr);
   WebKitSecurityManager* securite = webkit_web_context_get_security_manager(contexte);
   webkit_security_manager_register_uri_scheme_as_secure(securite, SCHEMA_APPELS);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(securite, SCHEMA_APPELS);

@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include "linux/connexion_signal.h"
 #include "linux/requete_schema.h"
 
 namespace ostrel::plateforme_linux {
@@ -20,7 +21,7 @@ void RessourcesPage::ajouter(std::string chemin, Ressource ressource) {
 void RessourcesPage::inscrire(WebKitWebContext* contexte) {
   webkit_web_context_register_uri_scheme(
       contexte, SCHEMA_RESSOURCES,
-      +[](WebKitURISchemeRequest* requete, gpointer soi) { static_cast<RessourcesPage*>(soi)->servir(requete); }, this,
+      relais([](RessourcesPage& ressources, WebKitURISchemeRequest* requete) { ressources.servir(requete); }), this,
       nullptr);
   webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(contexte),
                                                         SCHEMA_RESSOURCES);

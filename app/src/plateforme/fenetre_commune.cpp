@@ -9,7 +9,7 @@ FenetreCommune::FenetreCommune(const ReglagesFenetre& reglages)
     : reglages_(reglages), reprise_(reglages.adresse_initiale) {}
 
 void FenetreCommune::demander(std::function<void()> travail) {
-  sur_ui([this, travail = std::move(travail)] {
+  confier_a_ui([this, travail = std::move(travail)] {
     if (!detruite_) travail();
   });
 }

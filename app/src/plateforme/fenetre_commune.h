@@ -35,7 +35,7 @@ class FenetreCommune : public Fenetre {
 
  protected:
   // Any thread: runs `travail` on the UI thread.
-  virtual void sur_ui(std::function<void()> travail) = 0;
+  virtual void confier_a_ui(std::function<void()> travail) = 0;
   // The engine's calls, UI thread, never after the window was destroyed.
   virtual void moteur_desminimiser() = 0;
   virtual void moteur_afficher() = 0;

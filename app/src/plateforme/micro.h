@@ -77,7 +77,7 @@ class Micro {
   virtual std::unique_ptr<PeripheriqueMicro> peripherique_defaut() = 0;
   // Opens the system's settings of sound, or of the microphone's privacy, where it has such a
   // page; never blocks; failures are ignored.
-  virtual void ouvrir_reglages(PageReglages page) = 0;
+  virtual void ouvrir_page_reglages(PageReglages page) = 0;
 };
 
 }  // namespace ostrel::plateforme

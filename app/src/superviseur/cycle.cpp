@@ -16,21 +16,21 @@ void fin_de_course(const MoyensSuperviseur& moyens, Course& course) {
   });
 
   if (superviseur.arret_demande) {
-    moyens.requetes->terminer();
+    moyens.requetes->terminer_application();
     return;
   }
   superviseur.pret.exchange(false);
-  moyens.requetes->montrer("erreur",
-                           "Le superviseur de l'application s'est arrêté (code " +
-                               (code ? std::to_string(*code) : "?") +
-                               "). Réessaie, ou réinstalle l'application si cela persiste.",
-                           std::nullopt);
+  moyens.requetes->montrer_ecran("erreur",
+                                 "Le superviseur de l'application s'est arrêté (code " +
+                                     (code ? std::to_string(*code) : "?") +
+                                     "). Réessaie, ou réinstalle l'application si cela persiste.",
+                                 std::nullopt);
 }
 
 void arreter(const MoyensSuperviseur& moyens) {
   if (moyens.superviseur->arret_demande.exchange(true)) return;
   if (!est_vivant(moyens)) {
-    moyens.requetes->terminer();
+    moyens.requetes->terminer_application();
     return;
   }
   envoyer(moyens, {{"ordre", "quitter"}});

@@ -17,56 +17,56 @@ void etat(const MoyensSuperviseur& moyens, const json& evenement) {
   if (lu.ia_nom && !lu.ia_nom->empty()) superviseur.ia_nom.ecrire(*lu.ia_nom);
   if (lu.mode) superviseur.mode.ecrire(*lu.mode);
   superviseur.vm.ecrire(lu.vm);
-  moyens.requetes->afficher_etat(lu);
+  moyens.requetes->ecrire_etat_plateau(lu);
 }
 
 void occupe(const MoyensSuperviseur& moyens, const json& evenement) {
   const auto titre = membre_texte(evenement, "titre");
   moyens.superviseur->en_cours.ecrire(titre);
-  moyens.requetes->maj_en_cours(titre, std::nullopt);
+  moyens.requetes->ecrire_tache_plateau(titre, std::nullopt);
 }
 
 void etape(const MoyensSuperviseur& moyens, const json& evenement) {
   // The title is read and the line updated under the one lock, so a concurrent "occupe"
   // cannot slip in between.
   moyens.superviseur->en_cours.avec([&](const std::optional<std::string>& titre) {
-    moyens.requetes->maj_en_cours(titre, membre_texte(evenement, "texte"));
+    moyens.requetes->ecrire_tache_plateau(titre, membre_texte(evenement, "texte"));
   });
 }
 
 void message(const MoyensSuperviseur& moyens, const json& evenement) {
   if (moyens.superviseur->arret_demande) return;
-  moyens.requetes->maj_message(membre_texte(evenement, "texte").value_or(""));
+  moyens.requetes->ecrire_message_plateau(membre_texte(evenement, "texte").value_or(""));
 }
 
 void tableau(const MoyensSuperviseur& moyens, const json& evenement) {
   Superviseur& superviseur = *moyens.superviseur;
   if (membre_drapeau(evenement, "pret")) {
     superviseur.pret.exchange(true);
-    moyens.requetes->naviguer(membre_texte(evenement, "entree").value_or(adresse_tableau(superviseur.port)));
+    moyens.requetes->charger_adresse(membre_texte(evenement, "entree").value_or(adresse_tableau(superviseur.port)));
   } else {
     superviseur.pret.exchange(false);
-    moyens.requetes->montrer("erreur", membre_texte(evenement, "erreur").value_or("Le tableau de bord ne répond pas."),
-                             std::nullopt);
+    moyens.requetes->montrer_ecran(
+        "erreur", membre_texte(evenement, "erreur").value_or("Le tableau de bord ne répond pas."), std::nullopt);
   }
 }
 
 void page(const MoyensSuperviseur& moyens, const json& evenement) {
   const auto chemin = membre_texte(evenement, "page");
   if (!moyens.superviseur->pret || !chemin) return;
-  moyens.requetes->naviguer(adresse_tableau(moyens.superviseur->port) + *chemin);
+  moyens.requetes->charger_adresse(adresse_tableau(moyens.superviseur->port) + *chemin);
 }
 
 void arret(const MoyensSuperviseur& moyens, const json& evenement) {
-  moyens.requetes->afficher_fenetre();
-  moyens.requetes->montrer("arret", "Arrêt de la machine virtuelle…",
-                           membre_drapeau(evenement, "passage_interrompu")
-                               ? "Le passage en cours est interrompu : il reprendra au prochain lancement."
-                               : "Cela prend quelques secondes, deux minutes au plus.");
+  moyens.requetes->ramener_fenetre();
+  moyens.requetes->montrer_ecran("arret", "Arrêt de la machine virtuelle…",
+                                 membre_drapeau(evenement, "passage_interrompu")
+                                     ? "Le passage en cours est interrompu : il reprendra au prochain lancement."
+                                     : "Cela prend quelques secondes, deux minutes au plus.");
 }
 
 void fin(const MoyensSuperviseur& moyens, const json&) {
-  if (moyens.superviseur->arret_demande) moyens.requetes->terminer();
+  if (moyens.superviseur->arret_demande) moyens.requetes->terminer_application();
 }
 
 void recharger_accueil(const MoyensSuperviseur& moyens, const json&) {

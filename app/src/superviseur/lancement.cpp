@@ -52,10 +52,10 @@ void lancer(const MoyensSuperviseur& moyens) {
   std::error_code erreur;
   const auto etat = std::filesystem::status(superviseur.python, erreur);
   if (erreur || etat.type() == std::filesystem::file_type::not_found) {
-    requetes.montrer("erreur",
-                     "Python embarqué introuvable : " + superviseur.python.string() +
-                         ". L'application est incomplète : réinstalle-la.",
-                     std::nullopt);
+    requetes.montrer_ecran("erreur",
+                           "Python embarqué introuvable : " + superviseur.python.string() +
+                               ". L'application est incomplète : réinstalle-la.",
+                           std::nullopt);
     return;
   }
   std::filesystem::create_directories(superviseur.donnees, erreur);
@@ -68,7 +68,7 @@ void lancer(const MoyensSuperviseur& moyens) {
   };
   auto demarrage = moyens.processus->demarrer(commande);
   if (!demarrage) {
-    requetes.montrer("erreur", "Le superviseur ne démarre pas : " + demarrage.texte(), std::nullopt);
+    requetes.montrer_ecran("erreur", "Le superviseur ne démarre pas : " + demarrage.texte(), std::nullopt);
     return;
   }
   auto& demarre = demarrage.valeur();
@@ -78,7 +78,7 @@ void lancer(const MoyensSuperviseur& moyens) {
   superviseur.commandes.ecrire(std::move(commandes));
   superviseur.enfant.ecrire(std::move(demarre.enfant));
 
-  requetes.montrer("attente", "Démarrage du tableau de bord…", std::nullopt);
+  requetes.montrer_ecran("attente", "Démarrage du tableau de bord…", std::nullopt);
   // std::system_error when no thread can be made: uncaught, it ends the program.
   std::thread(lecteur, moyens, std::move(course)).detach();
 }

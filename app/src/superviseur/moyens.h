@@ -18,23 +18,25 @@ class RequetesSuperviseur {
  public:
   virtual ~RequetesSuperviseur() = default;
   // A screen of the shell page ("attente", "erreur", "arret").
-  virtual void montrer(const std::string& ecran, const std::string& texte, const std::optional<std::string>& note) = 0;
+  virtual void montrer_ecran(const std::string& ecran, const std::string& texte,
+                             const std::optional<std::string>& note) = 0;
   // Loads an address in the main window; an invalid address changes nothing.
-  virtual void naviguer(const std::string& adresse) = 0;
+  virtual void charger_adresse(const std::string& adresse) = 0;
   // Unminimises, shows and focuses the main window.
-  virtual void afficher_fenetre() = 0;
+  virtual void ramener_fenetre() = 0;
   // The main window's current address; nothing without a window or when it cannot be read.
   virtual std::optional<std::string> adresse_affichee() = 0;
   // Reloads the page the main window shows ("location.reload()").
   virtual void recharger_page() = 0;
   // Tray: status lines from an "etat" event object.
-  virtual void afficher_etat(const EvenementEtat& etat) = 0;
+  virtual void ecrire_etat_plateau(const EvenementEtat& etat) = 0;
   // Tray: the task line.
-  virtual void maj_en_cours(const std::optional<std::string>& titre, const std::optional<std::string>& progression) = 0;
+  virtual void ecrire_tache_plateau(const std::optional<std::string>& titre,
+                                    const std::optional<std::string>& progression) = 0;
   // Tray: the message line; the empty text clears it.
-  virtual void maj_message(const std::string& texte) = 0;
+  virtual void ecrire_message_plateau(const std::string& texte) = 0;
   // The final exit (installs a held update, then requests exit code 0).
-  virtual void terminer() = 0;
+  virtual void terminer_application() = 0;
   // Ends the application with this exit code, installing nothing.
   virtual void quitter(int code) = 0;
 };

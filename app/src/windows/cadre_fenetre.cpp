@@ -8,7 +8,7 @@ namespace ostrel::plateforme_windows {
 namespace {
 
 // The one shown until now goes only once replaced; a size that cannot be loaded keeps it.
-void poser_une(HWND fenetre, TailleIcone taille, WPARAM genre, UINT dpi, Icone& tenue) {
+void poser_une(HWND fenetre, TailleIcone taille, WPARAM genre, UINT dpi, PoigneeIcone& tenue) {
   auto chargee = icone_programme(taille, dpi);
   if (!chargee) return;
   SendMessageW(fenetre, WM_SETICON, genre, reinterpret_cast<LPARAM>(chargee.valeur().get()));

@@ -20,8 +20,8 @@ class IconesFenetre {
   void poser(HWND fenetre, UINT dpi);
 
  private:
-  Icone petite_;
-  Icone grande_;
+  PoigneeIcone petite_;
+  PoigneeIcone grande_;
 };
 
 }  // namespace ostrel::plateforme_windows

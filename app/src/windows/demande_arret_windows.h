@@ -27,7 +27,7 @@ class DemandeArretWindows {
 
   FilUi& ui_;
   std::function<void()> sur_demande_arret_;
-  Fenetre fenetre_;
+  PoigneeFenetre fenetre_;
 };
 
 }  // namespace ostrel::plateforme_windows

@@ -14,10 +14,10 @@ int cote(TailleIcone taille, UINT dpi) {
 
 }  // namespace
 
-Resultat<Icone> icone_programme(TailleIcone taille, UINT dpi) {
+Resultat<PoigneeIcone> icone_programme(TailleIcone taille, UINT dpi) {
   const int largeur = cote(taille, dpi);
-  Icone icone(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(OSTREL_ID_ICONE), IMAGE_ICON,
-                                            largeur, largeur, LR_DEFAULTCOLOR)));
+  PoigneeIcone icone(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(OSTREL_ID_ICONE),
+                                                   IMAGE_ICON, largeur, largeur, LR_DEFAULTCOLOR)));
   if (!icone) return Echec{message_systeme(GetLastError())};
   return icone;
 }

@@ -14,6 +14,6 @@ enum class TailleIcone { petite, grande };
 // The running program's application icon at `taille` for `dpi`: the image of that size, or the
 // nearest one scaled (LoadImage; mingw-w64 has no import of LoadIconWithScaleDown). A metric below
 // 1 counts as the size at 96 DPI. Failure (no icon in the program): the system's text.
-Resultat<Icone> icone_programme(TailleIcone taille, UINT dpi);
+Resultat<PoigneeIcone> icone_programme(TailleIcone taille, UINT dpi);
 
 }  // namespace ostrel::plateforme_windows

@@ -37,7 +37,7 @@ class InstanceUnique {
   Poignee mutex_;
   bool premiere_ = true;
   std::function<void(const std::vector<std::string>&)> sur_lancement_;
-  Fenetre fenetre_;
+  PoigneeFenetre fenetre_;
 };
 
 }  // namespace ostrel::plateforme_windows

@@ -40,7 +40,7 @@ class MenuPlateau final : public plateforme::MenuPlateauNatif {
   bool inserer(const Article& article);
 
   std::vector<Article> articles_;
-  Menu menu_;
+  PoigneeMenu menu_;
 };
 
 }  // namespace ostrel::plateforme_windows

@@ -11,7 +11,7 @@ std::unique_ptr<plateforme::PeripheriqueMicro> MicroWindows::peripherique_defaut
   return plateforme_commune::peripherique_portaudio(plateforme_commune::CanauxEntree::du_peripherique);
 }
 
-void MicroWindows::ouvrir_reglages(plateforme::PageReglages page) {
+void MicroWindows::ouvrir_page_reglages(plateforme::PageReglages page) {
   ouvreur_.ouvrir_adresse(std::string(adresse_reglages(page)));
 }
 

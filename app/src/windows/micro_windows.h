@@ -13,7 +13,7 @@ class MicroWindows final : public plateforme::Micro {
  public:
   explicit MicroWindows(plateforme::Ouvreur& ouvreur) : ouvreur_(ouvreur) {}
   std::unique_ptr<plateforme::PeripheriqueMicro> peripherique_defaut() override;
-  void ouvrir_reglages(plateforme::PageReglages page) override;
+  void ouvrir_page_reglages(plateforme::PageReglages page) override;
 
  private:
   plateforme::Ouvreur& ouvreur_;

@@ -130,9 +130,9 @@ struct IconePlateauWindows::Noyau {
 
   plateforme::GestionnairesPlateau gestionnaires;
   MenuPlateau menu;
-  Icone icone;
+  PoigneeIcone icone;
   UINT barre_des_taches_creee;
-  Fenetre fenetre;
+  PoigneeFenetre fenetre;
 };
 
 IconePlateauWindows::IconePlateauWindows(FilUi& ui, const std::vector<plateforme::ElementMenu>& menu,

@@ -26,9 +26,9 @@ using Poignee = Possession<HANDLE, &CloseHandle>;
 inline Poignee poignee(HANDLE objet) { return Poignee(objet == INVALID_HANDLE_VALUE ? nullptr : objet); }
 
 using Cle = Possession<HKEY, &RegCloseKey>;
-using Menu = Possession<HMENU, &DestroyMenu>;
-using Fenetre = Possession<HWND, &DestroyWindow>;
-using Icone = Possession<HICON, &DestroyIcon>;
+using PoigneeMenu = Possession<HMENU, &DestroyMenu>;
+using PoigneeFenetre = Possession<HWND, &DestroyWindow>;
+using PoigneeIcone = Possession<HICON, &DestroyIcon>;
 using Pidl = Possession<PIDLIST_ABSOLUTE, &ILFree>;
 // Memory of LocalAlloc (FormatMessage, ConvertStringSecurityDescriptor…).
 using MemoireLocale = Possession<HLOCAL, &LocalFree>;

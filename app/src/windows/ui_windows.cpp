@@ -15,8 +15,8 @@ using Travail = std::function<void()>;
 
 }  // namespace
 
-Resultat<Fenetre> creer_fenetre_cachee(const wchar_t* classe, WNDPROC procedure, HWND parent, void* objet,
-                                       const wchar_t* titre) {
+Resultat<PoigneeFenetre> creer_fenetre_cachee(const wchar_t* classe, WNDPROC procedure, HWND parent, void* objet,
+                                              const wchar_t* titre) {
   WNDCLASSEXW description{};
   description.cbSize = sizeof description;
   description.lpfnWndProc = procedure;
@@ -25,7 +25,7 @@ Resultat<Fenetre> creer_fenetre_cachee(const wchar_t* classe, WNDPROC procedure,
   // Already registered by an earlier object of this process: the same class serves.
   if (RegisterClassExW(&description) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
     return Echec{message_systeme(GetLastError())};
-  Fenetre fenetre(
+  PoigneeFenetre fenetre(
       CreateWindowExW(0, classe, titre, WS_POPUP, 0, 0, 0, 0, parent, nullptr, description.hInstance, nullptr));
   if (!fenetre) return Echec{message_systeme(GetLastError())};
   SetWindowLongPtrW(fenetre.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(objet));

@@ -14,8 +14,8 @@ namespace ostrel::plateforme_windows {
 // message after creation on. `parent` HWND_MESSAGE makes it message-only; nullptr makes it a
 // hidden top-level window, which also receives what is broadcast (session end, TaskbarCreated).
 // Failure: the system's text.
-Resultat<Fenetre> creer_fenetre_cachee(const wchar_t* classe, WNDPROC procedure, HWND parent, void* objet,
-                                       const wchar_t* titre = L"");
+Resultat<PoigneeFenetre> creer_fenetre_cachee(const wchar_t* classe, WNDPROC procedure, HWND parent, void* objet,
+                                              const wchar_t* titre = L"");
 
 template <typename T>
 T* objet_de(HWND fenetre) {
@@ -53,7 +53,7 @@ class FilUi {
   static LRESULT CALLBACK procedure(HWND fenetre, UINT message, WPARAM wparam, LPARAM lparam);
 
   DWORD fil_;
-  Fenetre fenetre_;
+  PoigneeFenetre fenetre_;
 };
 
 }  // namespace ostrel::plateforme_windows

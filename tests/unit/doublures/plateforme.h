@@ -164,7 +164,7 @@ class FauxMicro : public plateforme::Micro {
     ++demandes;
     return peripherique ? peripherique() : nullptr;
   }
-  void ouvrir_reglages(plateforme::PageReglages page) override { pages.push_back(page); }
+  void ouvrir_page_reglages(plateforme::PageReglages page) override { pages.push_back(page); }
 
   std::function<std::unique_ptr<plateforme::PeripheriqueMicro>()> peripherique;
   std::atomic<int> demandes{0};

@@ -19,26 +19,28 @@ namespace ostrel::test {
 
 class RequetesEnregistrees final : public RequetesSuperviseur {
  public:
-  void montrer(const std::string& ecran, const std::string& texte, const std::optional<std::string>& note) override {
+  void montrer_ecran(const std::string& ecran, const std::string& texte,
+                     const std::optional<std::string>& note) override {
     noter("montrer " + ecran + " | " + texte + (note ? " | " + *note : ""));
   }
-  void naviguer(const std::string& adresse) override { noter("naviguer " + adresse); }
-  void afficher_fenetre() override { noter("afficher_fenetre"); }
+  void charger_adresse(const std::string& adresse) override { noter("naviguer " + adresse); }
+  void ramener_fenetre() override { noter("afficher_fenetre"); }
   std::optional<std::string> adresse_affichee() override {
     std::lock_guard verrou(mutex_);
     return adresse;
   }
   void recharger_page() override { noter("recharger_page"); }
-  void afficher_etat(const EvenementEtat& etat) override {
+  void ecrire_etat_plateau(const EvenementEtat& etat) override {
     noter("afficher_etat");
     std::lock_guard verrou(mutex_);
     etats.push_back(etat);
   }
-  void maj_en_cours(const std::optional<std::string>& titre, const std::optional<std::string>& progression) override {
+  void ecrire_tache_plateau(const std::optional<std::string>& titre,
+                            const std::optional<std::string>& progression) override {
     noter("maj_en_cours " + titre.value_or("-") + " | " + progression.value_or("-"));
   }
-  void maj_message(const std::string& texte) override { noter("maj_message " + texte); }
-  void terminer() override { noter("terminer"); }
+  void ecrire_message_plateau(const std::string& texte) override { noter("maj_message " + texte); }
+  void terminer_application() override { noter("terminer"); }
   void quitter(int code) override { noter("quitter " + std::to_string(code)); }
 
   std::vector<std::string> appels() const {

@@ -50,7 +50,7 @@ class FenetreEssai final : public plateforme::FenetreCommune {
   void perdre_page() { page_perdue("processus de rendu de la page", "essai"); }
 
  private:
-  void sur_ui(std::function<void()> travail) override { contexte_.ui.executer(std::move(travail)); }
+  void confier_a_ui(std::function<void()> travail) override { contexte_.ui.executer(std::move(travail)); }
   void moteur_desminimiser() override {
     noter({{"requete", "desminimiser"}});
     plateforme_windows::restaurer_si_minimisee(fenetre_.get());
@@ -100,7 +100,7 @@ class FenetreEssai final : public plateforme::FenetreCommune {
   MoteurEssai& moteur_;
   plateforme_windows::ContexteFenetreWindows contexte_;
   plateforme_windows::IconesFenetre icones_;
-  plateforme_windows::Fenetre fenetre_;
+  plateforme_windows::PoigneeFenetre fenetre_;
 };
 
 std::unique_ptr<plateforme::Fenetre> MoteurEssai::creer(const plateforme::ReglagesFenetre& reglages,

@@ -8,6 +8,7 @@
 
 #include <webkit2/webkit-web-extension.h>
 
+#include "linux/connexion_signal.h"
 #include "linux/extension/protocole_extension.h"
 #include "linux/extension/scripts_page.h"
 #include "linux/possession_glib.h"
@@ -38,8 +39,8 @@ bool navigation_principale(WebKitWebPage* page, WebKitURIRequest* requete, WebKi
   return page_adresse && g_strcmp0(adresse, page_adresse) == 0;
 }
 
-gboolean avant_envoi(WebKitWebPage* page, WebKitURIRequest* requete, WebKitURIResponse* redirection, gpointer donnees) {
-  const auto& regle = *static_cast<const Regle*>(donnees);
+constexpr auto avant_envoi = [](const Regle& regle, WebKitWebPage* page, WebKitURIRequest* requete,
+                                WebKitURIResponse* redirection) -> gboolean {
   const char* adresse = webkit_uri_request_get_uri(requete);
   if (!adresse || !navigation_principale(page, requete, redirection) ||
       decider_navigation(adresse, regle.port, regle.ressources) == DecisionNavigation::autoriser)
@@ -50,7 +51,7 @@ gboolean avant_envoi(WebKitWebPage* page, WebKitURIRequest* requete, WebKitURIRe
   const std::string refus = std::string(SCHEMA_REFUS) + ":" + echappee;
   webkit_uri_request_set_uri(requete, refus.c_str());
   return FALSE;
-}
+};
 
 // The page's address changes as its main frame starts loading, before the new document replaces
 // the old one: an about: address is refused there, the old page kept. Stopping leaves the page's
@@ -58,8 +59,7 @@ gboolean avant_envoi(WebKitWebPage* page, WebKitURIRequest* requete, WebKitURIRe
 // history entry is replaced by itself (same state, same address) to set it back. Stopping also
 // ends the kept page's loads under way and drops a navigation it has only scheduled, as the
 // user's Stop would.
-void adresse_changee(WebKitWebPage* page, GParamSpec*, gpointer donnees) {
-  const auto& regle = *static_cast<const Regle*>(donnees);
+constexpr auto adresse_changee = [](const Regle& regle, WebKitWebPage* page, GParamSpec*) {
   const char* adresse = webkit_web_page_get_uri(page);
   const auto url = adresse ? analyser_url(adresse) : std::nullopt;
   if (!url || url->schema != "about" ||
@@ -73,7 +73,7 @@ void adresse_changee(WebKitWebPage* page, GParamSpec*, gpointer donnees) {
   g_autoptr(JSCValue) resultat =
       jsc_context_evaluate(contexte, "window.stop(); history.replaceState(history.state, '');", -1);
   jsc_context_clear_exception(contexte);
-}
+};
 
 }  // namespace
 
@@ -89,10 +89,10 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
   }
   g_object_set_data_full(G_OBJECT(extension), "ostrel-regle", regle,
                          [](gpointer regle) { delete static_cast<Regle*>(regle); });
-  g_signal_connect(extension, "page-created", G_CALLBACK(+[](WebKitWebExtension*, WebKitWebPage* page, gpointer regle) {
-                     g_signal_connect(page, "send-request", G_CALLBACK(avant_envoi), regle);
-                     g_signal_connect(page, "notify::uri", G_CALLBACK(adresse_changee), regle);
-                     plateforme_linux::executer_scripts_recus(page);
-                   }),
-                   regle);
+  plateforme_linux::connecter(extension, "page-created", regle,
+                              [](Regle& regle, WebKitWebExtension*, WebKitWebPage* page) {
+                                plateforme_linux::connecter(page, "send-request", &regle, avant_envoi);
+                                plateforme_linux::connecter(page, "notify::uri", &regle, adresse_changee);
+                                plateforme_linux::executer_scripts_recus(page);
+                              });
 }

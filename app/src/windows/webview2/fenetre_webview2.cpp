@@ -257,7 +257,7 @@ LRESULT FenetreWebView2::traiter(UINT message, WPARAM wparam, LPARAM lparam) {
   }
 }
 
-void FenetreWebView2::sur_ui(std::function<void()> travail) { contexte_.ui.executer(std::move(travail)); }
+void FenetreWebView2::confier_a_ui(std::function<void()> travail) { contexte_.ui.executer(std::move(travail)); }
 
 void FenetreWebView2::moteur_desminimiser() { restaurer_si_minimisee(fenetre_.get()); }
 

@@ -30,7 +30,7 @@ class FenetreWebView2 final : public plateforme::FenetreCommune {
   HWND poignee() const { return fenetre_.get(); }
 
  private:
-  void sur_ui(std::function<void()> travail) override;
+  void confier_a_ui(std::function<void()> travail) override;
   void moteur_desminimiser() override;
   void moteur_afficher() override;
   void moteur_donner_focus() override;
@@ -65,7 +65,7 @@ class FenetreWebView2 final : public plateforme::FenetreCommune {
   std::unique_ptr<VueWebView2> vue_;
   IconesFenetre icones_;
   // Last: the window goes first, before the engine objects and icons it shows.
-  plateforme_windows::Fenetre fenetre_;
+  plateforme_windows::PoigneeFenetre fenetre_;
 };
 
 }  // namespace ostrel::plateforme_windows
