@@ -184,7 +184,7 @@ TEST_F(CoquilleWindowsEssai, LaFenetreVientDuMoteurAvecLesRessourcesEtLesGestion
   };
   gestionnaires.sur_appel = [&](const plateforme::AppelPage& appel) {
     appels.push_back(appel.commande);
-    return plateforme::ReponseAppel{true, "42"};
+    return Resultat<std::string>("42");
   };
   gestionnaires.preparer = [&]() -> Resultat<void> {
     faite = &coquille.creer_fenetre({.etiquette = "principale"});
@@ -215,7 +215,8 @@ TEST_F(CoquilleWindowsEssai, LaFenetreVientDuMoteurAvecLesRessourcesEtLesGestion
   EXPECT_FALSE(contexte.sur_fermeture(*faite));
   EXPECT_EQ(fermetures, std::vector<std::string>{"principale"});
   const auto reponse = contexte.sur_appel({.commande = "reessayer", .etiquette_fenetre = "principale"});
-  EXPECT_EQ(reponse.contenu, "42");
+  ASSERT_TRUE(reponse);
+  EXPECT_EQ(reponse.valeur(), "42");
   EXPECT_EQ(appels, std::vector<std::string>{"reessayer"});
 
   EXPECT_EQ(coquille.fenetre("principale"), faite);

@@ -20,12 +20,6 @@ struct AppelPage {
   std::string arguments_json;
 };
 
-// Success carries a JSON text; failure a ready-to-show text the page receives as rejection.
-struct ReponseAppel {
-  bool succes = true;
-  std::string contenu = "null";
-};
-
 // Where the built-in page is served.
 struct OrigineRessources {
   std::string schema;
@@ -44,8 +38,9 @@ struct GestionnairesApplication {
   std::function<bool(Fenetre&)> sur_fermeture;
   // The system asked the application to exit without giving a status.
   std::function<void()> sur_demande_arret;
-  // A page called a command through the invoke bridge (UI thread).
-  std::function<ReponseAppel(const AppelPage&)> sur_appel;
+  // A page called a command through the invoke bridge (UI thread). Success carries a JSON text;
+  // failure a ready-to-show text the page receives as rejection.
+  std::function<Resultat<std::string>(const AppelPage&)> sur_appel;
 };
 
 // The webview window shell and its event loop.

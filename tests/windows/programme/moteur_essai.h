@@ -40,7 +40,7 @@ class MoteurEssai final : public plateforme_windows::MoteurFenetres {
   std::optional<EtatFenetre> etat(std::string_view etiquette);
   // A call of the built-in page through the invoke bridge, answered on the UI thread; nothing
   // when the window does not show that page, or without an answer in time.
-  std::optional<plateforme::ReponseAppel> appeler(std::string_view etiquette, plateforme::AppelPage appel);
+  std::optional<Resultat<std::string>> appeler(std::string_view etiquette, plateforme::AppelPage appel);
 
  private:
   friend class FenetreEssai;

@@ -32,7 +32,7 @@ struct BancFenetre {
         .ui = ui,
         .ressources = ressources,
         .sur_fermeture = {},
-        .sur_appel = [](const plateforme::AppelPage&) { return plateforme::ReponseAppel{}; },
+        .sur_appel = [](const plateforme::AppelPage&) { return Resultat<std::string>("null"); },
         .dialogues = dialogues,
         .dossier_donnees = {},
     };

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "commun/resultat.h"
 #include "plateforme/coquille.h"
 #include "plateforme/dialogues.h"
 #include "plateforme/fenetre.h"
@@ -36,7 +37,7 @@ struct ContexteFenetreWindows {
   // Close request of the window; true lets it close.
   std::function<bool(plateforme::Fenetre&)> sur_fermeture;
   // A page's call through the invoke bridge, on the UI thread.
-  std::function<plateforme::ReponseAppel(const plateforme::AppelPage&)> sur_appel;
+  std::function<Resultat<std::string>(const plateforme::AppelPage&)> sur_appel;
   // The boxes of the pages' window.alert and window.confirm.
   plateforme::Dialogues& dialogues;
   // The engine's per-user data (WebView2's user data folder), never beside the program.
