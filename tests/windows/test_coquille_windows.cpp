@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,11 +44,11 @@ class FenetreEssai final : public plateforme::Fenetre {
 // Records what the shell hands it; refuses with `refus` when set, as an engine without its runtime.
 class MoteurEssai final : public MoteurFenetres {
  public:
-  std::unique_ptr<plateforme::Fenetre> creer(const plateforme::ReglagesFenetre& reglages,
-                                              ContexteFenetreWindows contexte) override {
-    if (refus) throw std::runtime_error(*refus);
+  Resultat<std::unique_ptr<plateforme::Fenetre>> creer(const plateforme::ReglagesFenetre& reglages,
+                                                       ContexteFenetreWindows contexte) override {
+    if (refus) return Echec{*refus};
     contextes.push_back(std::move(contexte));
-    return std::make_unique<FenetreEssai>(reglages.etiquette);
+    return std::unique_ptr<plateforme::Fenetre>(std::make_unique<FenetreEssai>(reglages.etiquette));
   }
 
   std::optional<std::string> refus;
@@ -165,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasEchec{"moteur_refuse_la_fenetre",
                  [](CoquilleWindows& coquille, MoteurEssai& moteur) -> Resultat<void> {
                    moteur.refus = "WebView2 n'est pas installé";
-                   coquille.creer_fenetre({.etiquette = "principale"});
+                   if (const auto faite = coquille.creer_fenetre({.etiquette = "principale"}); !faite)
+                     return faite.echec();
                    return {};
                  },
                  "WebView2 n'est pas installé"}),
@@ -187,14 +187,8 @@ TEST_F(CoquilleWindowsEssai, LaFenetreVientDuMoteurAvecLesRessourcesEtLesGestion
     return Resultat<std::string>("42");
   };
   gestionnaires.preparer = [&]() -> Resultat<void> {
-    faite = &coquille.creer_fenetre({.etiquette = "principale"});
-    std::thread([&] {
-      try {
-        coquille.creer_fenetre({.etiquette = "autre"});
-      } catch (const std::runtime_error&) {
-        refusee_hors_fil = true;
-      }
-    }).join();
+    if (const auto principale = coquille.creer_fenetre({.etiquette = "principale"})) faite = principale.valeur();
+    std::thread([&] { refusee_hors_fil = !coquille.creer_fenetre({.etiquette = "autre"}); }).join();
     coquille.quitter(0);
     return {};
   };

@@ -50,8 +50,8 @@ class Coquille {
 
   // Runs the start-up step then the event loop; returns the process exit status.
   virtual int executer(GestionnairesApplication gestionnaires) = 0;
-  // UI thread only (from `preparer`). Throws std::runtime_error with the reason.
-  virtual Fenetre& creer_fenetre(const ReglagesFenetre& reglages) = 0;
+  // UI thread only (from `preparer`). The window, or why it could not be made.
+  virtual Resultat<Fenetre*> creer_fenetre(const ReglagesFenetre& reglages) = 0;
   // Any thread. Windows live until the process ends.
   virtual Fenetre* fenetre(std::string_view etiquette) = 0;
   // Any thread: ends the event loop with this status; never cancelled.

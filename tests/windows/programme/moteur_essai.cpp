@@ -103,12 +103,12 @@ class FenetreEssai final : public plateforme::FenetreCommune {
   plateforme_windows::Fenetre fenetre_;
 };
 
-std::unique_ptr<plateforme::Fenetre> MoteurEssai::creer(const plateforme::ReglagesFenetre& reglages,
-                                                         plateforme_windows::ContexteFenetreWindows contexte) {
+Resultat<std::unique_ptr<plateforme::Fenetre>> MoteurEssai::creer(const plateforme::ReglagesFenetre& reglages,
+                                                                  plateforme_windows::ContexteFenetreWindows contexte) {
   auto fenetre = std::make_unique<FenetreEssai>(*this, reglages, std::move(contexte));
   const std::lock_guard garde(verrou_);
   fenetres_.push_back(fenetre.get());
-  return fenetre;
+  return std::unique_ptr<plateforme::Fenetre>(std::move(fenetre));
 }
 
 FenetreEssai* MoteurEssai::trouver(std::string_view etiquette) {

@@ -24,8 +24,8 @@ class FenetreEssai;
 // it loses its page only when the test says so.
 class MoteurEssai final : public plateforme_windows::MoteurFenetres {
  public:
-  std::unique_ptr<plateforme::Fenetre> creer(const plateforme::ReglagesFenetre& reglages,
-                                              plateforme_windows::ContexteFenetreWindows contexte) override;
+  Resultat<std::unique_ptr<plateforme::Fenetre>> creer(const plateforme::ReglagesFenetre& reglages,
+                                                       plateforme_windows::ContexteFenetreWindows contexte) override;
 
   // Any thread, as a user or a page would. False: no window has this label.
   bool fermer(std::string_view etiquette);

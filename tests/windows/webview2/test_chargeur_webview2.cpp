@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <stdexcept>
 
 #include "banc_webview2.h"
 #include "outils_essais.h"
@@ -22,13 +21,13 @@ std::string raison_de_creer(const std::filesystem::path& dossier_programme) {
   plateforme::ReglagesFenetre reglages;
   reglages.etiquette = "principale";
   reglages.titre = "Ostrel";
-  try {
-    moteur.creer(reglages, {.ui = ui, .ressources = ressources, .sur_fermeture = {}, .sur_appel = {},
-                            .dialogues = dialogues, .dossier_donnees = donnees.chemin()});
-  } catch (const std::runtime_error& erreur) {
-    return erreur.what();
-  }
-  return "aucune erreur";
+  const auto faite = moteur.creer(reglages, {.ui = ui,
+                                             .ressources = ressources,
+                                             .sur_fermeture = {},
+                                             .sur_appel = {},
+                                             .dialogues = dialogues,
+                                             .dossier_donnees = donnees.chemin()});
+  return faite ? "aucune erreur" : faite.texte();
 }
 
 TEST(webview2Chargeur, SansLaDllDuChargeurLaRaisonLaNomme) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 #include "banc_webview2.h"
 #include "outils/noms_cas.h"
@@ -42,7 +43,9 @@ struct BancFenetre {
       plus_tard([this, gestionnaire] { gestionnaire->Invoke(S_OK, environnement.Get()); });
       return S_OK;
     };
-    fenetre = std::make_unique<FenetreWebView2>(reglages, contexte, creer);
+    auto faite = FenetreWebView2::creer(reglages, contexte, creer);
+    if (!faite) throw std::runtime_error(faite.texte());
+    fenetre = std::move(faite).valeur();
   }
   ~BancFenetre() { achever(); }
 

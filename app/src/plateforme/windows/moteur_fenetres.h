@@ -49,10 +49,10 @@ struct ContexteFenetreWindows {
 class MoteurFenetres {
  public:
   virtual ~MoteurFenetres() = default;
-  // UI thread. Throws std::runtime_error with a ready-to-show reason (for instance when the
-  // engine's runtime is not installed).
-  virtual std::unique_ptr<plateforme::Fenetre> creer(const plateforme::ReglagesFenetre& reglages,
-                                                      ContexteFenetreWindows contexte) = 0;
+  // UI thread. The window, or a ready-to-show reason (for instance when the engine's runtime is
+  // not installed).
+  virtual Resultat<std::unique_ptr<plateforme::Fenetre>> creer(const plateforme::ReglagesFenetre& reglages,
+                                                               ContexteFenetreWindows contexte) = 0;
 };
 
 }  // namespace ostrel::plateforme_windows
