@@ -18,16 +18,16 @@ class AppelsDePage : public testing::Test {
                                  [this](Application& app, const nlohmann::json& arguments) {
                                    EXPECT_EQ(&app, &f_.app);
                                    recus_.push_back(arguments);
-                                   return plateforme::ReponseAppel{true, arguments.dump()};
+                                   return Resultat<std::string>(arguments.dump());
                                  }});
     commandes_.ajouter("integree", {{{configuration::ETIQUETTE_PRINCIPALE, PageIntegree{}}},
                                     {"message"},
-                                    [](Application&, const nlohmann::json&) { return plateforme::ReponseAppel{}; }});
+                                    [](Application&, const nlohmann::json&) { return Resultat<std::string>("null"); }});
   }
 
-  plateforme::ReponseAppel appeler(std::string commande, std::string origine, bool page_integree = false,
-                                   std::string arguments = "{}",
-                                   std::string fenetre = configuration::ETIQUETTE_PRINCIPALE) {
+  Resultat<std::string> appeler(std::string commande, std::string origine, bool page_integree = false,
+                                std::string arguments = "{}",
+                                std::string fenetre = configuration::ETIQUETTE_PRINCIPALE) {
     return traiter_appel(
         f_.app, commandes_,
         {std::move(commande), std::move(fenetre), std::move(origine), page_integree, std::move(arguments)});
@@ -38,9 +38,9 @@ class AppelsDePage : public testing::Test {
   std::vector<nlohmann::json> recus_;
 };
 
-void attendre_echec(const plateforme::ReponseAppel& reponse, const std::string& texte) {
-  EXPECT_FALSE(reponse.succes);
-  EXPECT_EQ(reponse.contenu, texte);
+void attendre_echec(const Resultat<std::string>& reponse, const std::string& texte) {
+  ASSERT_FALSE(reponse);
+  EXPECT_EQ(reponse.texte(), texte);
 }
 
 TEST_F(AppelsDePage, NomInconnuOuDeCasseDifferente) {
@@ -57,8 +57,8 @@ TEST_F(AppelsDePage, PagesAdmises) {
                                                  {"http://LOCALHOST:8775", false},
                                                  {"http://localhost:8775/offres?x=1", false}}) {
     const auto reponse = appeler("essai", origine, integree, R"({"message":{"action":"demarrer"}})");
-    EXPECT_TRUE(reponse.succes) << origine << " : " << reponse.contenu;
-    EXPECT_EQ(reponse.contenu, R"({"message":{"action":"demarrer"}})");
+    ASSERT_TRUE(reponse) << origine << " : " << reponse.texte();
+    EXPECT_EQ(reponse.valeur(), R"({"message":{"action":"demarrer"}})");
   }
   EXPECT_EQ(recus_.size(), 4u);
 }
@@ -75,10 +75,10 @@ TEST_F(AppelsDePage, PagesRefusees) {
 }
 
 TEST_F(AppelsDePage, Arguments) {
-  EXPECT_EQ(appeler("essai", "", true, "").contenu, "{}");
-  EXPECT_EQ(appeler("essai", "", true, "null").contenu, "null");
+  EXPECT_EQ(appeler("essai", "", true, "").valeur(), "{}");
+  EXPECT_EQ(appeler("essai", "", true, "null").valeur(), "null");
   attendre_echec(appeler("essai", "", true, "{message:"), "invalid args for command essai");
-  EXPECT_TRUE(appeler("integree", "", true, R"({"message":null})").succes);
+  EXPECT_TRUE(appeler("integree", "", true, R"({"message":null})"));
   attendre_echec(appeler("integree", "", true, "{}"), "command integree missing required key message");
   attendre_echec(appeler("integree", "", true, "[]"), "command integree missing required key message");
   EXPECT_EQ(recus_.size(), 2u);

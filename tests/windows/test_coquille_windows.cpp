@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,11 +44,11 @@ class FenetreEssai final : public plateforme::Fenetre {
 // Records what the shell hands it; refuses with `refus` when set, as an engine without its runtime.
 class MoteurEssai final : public MoteurFenetres {
  public:
-  std::unique_ptr<plateforme::Fenetre> creer(const plateforme::ReglagesFenetre& reglages,
-                                             ContexteFenetreWindows contexte) override {
-    if (refus) throw std::runtime_error(*refus);
+  Resultat<std::unique_ptr<plateforme::Fenetre>> creer(const plateforme::ReglagesFenetre& reglages,
+                                                       ContexteFenetreWindows contexte) override {
+    if (refus) return Echec{*refus};
     contextes.push_back(std::move(contexte));
-    return std::make_unique<FenetreEssai>(reglages.etiquette);
+    return std::unique_ptr<plateforme::Fenetre>(std::make_unique<FenetreEssai>(reglages.etiquette));
   }
 
   std::optional<std::string> refus;
@@ -156,21 +155,22 @@ TEST_P(EchecDemarrage, FinitSansBoucleEnDonnantSaRaison) {
   EXPECT_FALSE(travail_fait);
 }
 
-INSTANTIATE_TEST_SUITE_P(CoquilleWindows, EchecDemarrage,
-                         ::testing::Values(CasEchec{"preparer_echoue",
-                                                    [](CoquilleWindows&, MoteurEssai&) -> Resultat<void> {
-                                                      return Echec{"le plateau est impossible"};
-                                                    },
-                                                    "le plateau est impossible"},
-                                           CasEchec{
-                                               "moteur_refuse_la_fenetre",
-                                               [](CoquilleWindows& coquille, MoteurEssai& moteur) -> Resultat<void> {
-                                                 moteur.refus = "WebView2 n'est pas installé";
-                                                 coquille.creer_fenetre({.etiquette = "principale"});
-                                                 return {};
-                                               },
-                                               "WebView2 n'est pas installé"}),
-                         ostrel::essais::NomDuCas{});
+INSTANTIATE_TEST_SUITE_P(
+    CoquilleWindows, EchecDemarrage,
+    ::testing::Values(CasEchec{"preparer_echoue",
+                               [](CoquilleWindows&, MoteurEssai&) -> Resultat<void> {
+                                 return Echec{"le plateau est impossible"};
+                               },
+                               "le plateau est impossible"},
+                      CasEchec{"moteur_refuse_la_fenetre",
+                               [](CoquilleWindows& coquille, MoteurEssai& moteur) -> Resultat<void> {
+                                 moteur.refus = "WebView2 n'est pas installé";
+                                 if (const auto faite = coquille.creer_fenetre({.etiquette = "principale"}); !faite)
+                                   return faite.echec();
+                                 return {};
+                               },
+                               "WebView2 n'est pas installé"}),
+    ostrel::essais::NomDuCas{});
 
 TEST_F(CoquilleWindowsEssai, LaFenetreVientDuMoteurAvecLesRessourcesEtLesGestionnaires) {
   coquille.ajouter_ressource("/index.html", {"text/html", "<p>Démarrage…</p>"});
@@ -185,17 +185,11 @@ TEST_F(CoquilleWindowsEssai, LaFenetreVientDuMoteurAvecLesRessourcesEtLesGestion
   };
   gestionnaires.sur_appel = [&](const plateforme::AppelPage& appel) {
     appels.push_back(appel.commande);
-    return plateforme::ReponseAppel{true, "42"};
+    return Resultat<std::string>("42");
   };
   gestionnaires.preparer = [&]() -> Resultat<void> {
-    faite = &coquille.creer_fenetre({.etiquette = "principale"});
-    std::thread([&] {
-      try {
-        coquille.creer_fenetre({.etiquette = "autre"});
-      } catch (const std::runtime_error&) {
-        refusee_hors_fil = true;
-      }
-    }).join();
+    if (const auto principale = coquille.creer_fenetre({.etiquette = "principale"})) faite = principale.valeur();
+    std::thread([&] { refusee_hors_fil = !coquille.creer_fenetre({.etiquette = "autre"}); }).join();
     coquille.quitter(0);
     return {};
   };
@@ -216,7 +210,8 @@ TEST_F(CoquilleWindowsEssai, LaFenetreVientDuMoteurAvecLesRessourcesEtLesGestion
   EXPECT_FALSE(contexte.sur_fermeture(*faite));
   EXPECT_EQ(fermetures, std::vector<std::string>{"principale"});
   const auto reponse = contexte.sur_appel({.commande = "reessayer", .etiquette_fenetre = "principale"});
-  EXPECT_EQ(reponse.contenu, "42");
+  ASSERT_TRUE(reponse);
+  EXPECT_EQ(reponse.valeur(), "42");
   EXPECT_EQ(appels, std::vector<std::string>{"reessayer"});
 
   EXPECT_EQ(coquille.fenetre("principale"), faite);

@@ -13,19 +13,19 @@ const std::vector<Autorisation> AUTORISATIONS_PRINCIPALE{
     {configuration::ETIQUETTE_PRINCIPALE, MOTIF_TABLEAU},
 };
 
-plateforme::ReponseAppel etat_non_gere(std::string_view commande) {
-  return {false, "state not managed for the command " + std::string(commande) +
-                     ": the supervisor is not registered with the application"};
+Echec etat_non_gere(std::string_view commande) {
+  return {"state not managed for the command " + std::string(commande) +
+          ": the supervisor is not registered with the application"};
 }
 
-plateforme::ReponseAppel commande_reessayer(Application& app, const nlohmann::json&) {
+Resultat<std::string> commande_reessayer(Application& app, const nlohmann::json&) {
   const auto& moyens = app.etats.moyens;
   if (!moyens) return etat_non_gere("reessayer");
   reessayer(*moyens);
-  return {};
+  return "null";
 }
 
-plateforme::ReponseAppel commande_dictee(Application& app, const nlohmann::json& arguments) {
+Resultat<std::string> commande_dictee(Application& app, const nlohmann::json& arguments) {
   const auto& superviseur = app.etats.superviseur;
   if (!superviseur) return etat_non_gere("dictee");
   recevoir_dictee({.coquille = app.coquille,
@@ -36,7 +36,7 @@ plateforme::ReponseAppel commande_dictee(Application& app, const nlohmann::json&
                    // Beside the executable (an unknown executable's folder makes it relative).
                    .variantes_ggml = app.dossiers.dossier_executable() / DOSSIER_VARIANTES_GGML},
                   *superviseur, arguments.at("message"));
-  return {};
+  return "null";
 }
 
 }  // namespace

@@ -7,8 +7,6 @@
 namespace ostrel {
 namespace {
 
-plateforme::ReponseAppel echec(std::string texte) { return {false, std::move(texte)}; }
-
 // `origine` is the calling page's origin (or its address): any path matches.
 bool correspond(const MotifDistant& motif, std::string_view origine) {
   const auto url = analyser_url(origine);
@@ -32,22 +30,22 @@ const CommandePage* CommandesPage::trouver(std::string_view nom) const {
   return it == commandes_.end() ? nullptr : &it->second;
 }
 
-plateforme::ReponseAppel traiter_appel(Application& app, const CommandesPage& commandes,
-                                       const plateforme::AppelPage& appel) {
+Resultat<std::string> traiter_appel(Application& app, const CommandesPage& commandes,
+                                    const plateforme::AppelPage& appel) {
   const std::string& nom = appel.commande;
   const CommandePage* commande = commandes.trouver(nom);
-  if (commande == nullptr) return echec("Command " + nom + " not found");
+  if (commande == nullptr) return Echec{"Command " + nom + " not found"};
   const auto& autorisations = commande->autorisations;
   if (std::none_of(autorisations.begin(), autorisations.end(),
                    [&](const Autorisation& a) { return autorise(a, appel); }))
-    return echec("Command " + nom + " not allowed by ACL");
+    return Echec{"Command " + nom + " not allowed by ACL"};
 
   auto arguments = appel.arguments_json.empty() ? nlohmann::json::object()
                                                 : nlohmann::json::parse(appel.arguments_json, nullptr, false);
-  if (arguments.is_discarded()) return echec("invalid args for command " + nom);
+  if (arguments.is_discarded()) return Echec{"invalid args for command " + nom};
   for (const auto& cle : commande->cles_requises)
     if (!arguments.is_object() || !arguments.contains(cle))
-      return echec("command " + nom + " missing required key " + cle);
+      return Echec{"command " + nom + " missing required key " + cle};
   return commande->gestionnaire(app, arguments);
 }
 

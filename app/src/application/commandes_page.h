@@ -12,6 +12,7 @@
 
 #include "application/application.h"
 #include "application/chemins.h"
+#include "commun/resultat.h"
 #include "plateforme/coquille.h"
 
 namespace ostrel {
@@ -35,7 +36,7 @@ struct Autorisation {
 };
 
 // Receives the call's argument object; its answer goes back to the page.
-using GestionnaireCommande = std::function<plateforme::ReponseAppel(Application& app, const nlohmann::json& arguments)>;
+using GestionnaireCommande = std::function<Resultat<std::string>(Application& app, const nlohmann::json& arguments)>;
 
 struct CommandePage {
   std::vector<Autorisation> autorisations;
@@ -57,7 +58,7 @@ class CommandesPage {
 // Checks the call against the command's grants, then runs it. Refusals carry the texts
 // "Command <name> not found", "Command <name> not allowed by ACL" and
 // "command <name> missing required key <key>". Empty arguments text means no arguments.
-plateforme::ReponseAppel traiter_appel(Application& app, const CommandesPage& commandes,
-                                       const plateforme::AppelPage& appel);
+Resultat<std::string> traiter_appel(Application& app, const CommandesPage& commandes,
+                                    const plateforme::AppelPage& appel);
 
 }  // namespace ostrel

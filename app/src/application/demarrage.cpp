@@ -133,7 +133,8 @@ Resultat<void> preparer(Application& app, const std::vector<std::string>& argume
     app.liens.abonner([&app](const std::vector<std::string>& adresses) { sur_lien(app, adresses); });
 
     const bool cache = demande_demarrage_cache(arguments);
-    app.coquille.creer_fenetre(reglages_principale(app, superviseur->port, cache));
+    if (const auto faite = app.coquille.creer_fenetre(reglages_principale(app, superviseur->port, cache)); !faite)
+      return faite.echec();
 
     auto maj_en_attente = std::make_shared<MajEnAttente>();
     app.etats.maj_en_attente = maj_en_attente;

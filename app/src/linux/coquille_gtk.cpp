@@ -1,7 +1,6 @@
 #include "linux/coquille_gtk.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -115,8 +114,8 @@ void CoquilleGtk::signaler_echec_demarrage(const std::string& raison) const {
   if (gestionnaires_.sur_echec_demarrage) gestionnaires_.sur_echec_demarrage(raison);
 }
 
-plateforme::Fenetre& CoquilleGtk::creer_fenetre(const plateforme::ReglagesFenetre& reglages) {
-  if (!application_) throw std::runtime_error("la boucle d'événements ne tourne pas");
+Resultat<plateforme::Fenetre*> CoquilleGtk::creer_fenetre(const plateforme::ReglagesFenetre& reglages) {
+  if (!application_) return Echec{"la boucle d'événements ne tourne pas"};
   ContexteFenetre contexte;
   contexte.application = application_.get();
   contexte.contexte_web = contexte_web();
@@ -131,7 +130,7 @@ plateforme::Fenetre& CoquilleGtk::creer_fenetre(const plateforme::ReglagesFenetr
   auto fenetre = std::make_unique<FenetreGtk>(reglages, std::move(contexte));
   std::lock_guard verrou(mutex_fenetres_);
   fenetres_.push_back(std::move(fenetre));
-  return *fenetres_.back();
+  return fenetres_.back().get();
 }
 
 plateforme::Fenetre* CoquilleGtk::fenetre(std::string_view etiquette) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commun/resultat.h"
 #include "linux/liens_profonds_gtk.h"
 #include "linux/pont_appels.h"
 #include "linux/possession_glib.h"
@@ -36,7 +37,7 @@ class CoquilleGtk final : public plateforme::Coquille {
   plateforme::LiensProfonds& liens() { return liens_; }
 
   int executer(plateforme::GestionnairesApplication gestionnaires) override;
-  plateforme::Fenetre& creer_fenetre(const plateforme::ReglagesFenetre& reglages) override;
+  Resultat<plateforme::Fenetre*> creer_fenetre(const plateforme::ReglagesFenetre& reglages) override;
   plateforme::Fenetre* fenetre(std::string_view etiquette) override;
   void quitter(int statut) override;
   plateforme::OrigineRessources origine_ressources() const override;

@@ -38,7 +38,7 @@ void PontAppels::inscrire(WebKitWebContext* contexte) {
   webkit_security_manager_register_uri_scheme_as_cors_enabled(securite, SCHEMA_APPELS);
 }
 
-void PontAppels::traiter_avec(std::function<plateforme::ReponseAppel(const plateforme::AppelPage&)> gestionnaire) {
+void PontAppels::traiter_avec(std::function<Resultat<std::string>(const plateforme::AppelPage&)> gestionnaire) {
   gestionnaire_ = std::move(gestionnaire);
 }
 
@@ -84,12 +84,12 @@ void PontAppels::servir(WebKitURISchemeRequest* requete) const {
   appel.etiquette_fenetre = reglages_.etiquette_de_vue(webkit_uri_scheme_request_get_web_view(requete));
   appel.arguments_json = lire_corps(requete);
 
-  const auto reponse = gestionnaire_ ? gestionnaire_(appel)
-                                     : plateforme::ReponseAppel{false, "Command " + appel.commande + " not found"};
-  if (reponse.succes)
-    repondre(requete, 200, "application/json", reponse.contenu, texte_origine);
+  const auto reponse =
+      gestionnaire_ ? gestionnaire_(appel) : Resultat<std::string>(Echec{"Command " + appel.commande + " not found"});
+  if (reponse)
+    repondre(requete, 200, "application/json", reponse.valeur(), texte_origine);
   else
-    repondre(requete, 400, "text/plain; charset=utf-8", reponse.contenu, texte_origine);
+    repondre(requete, 400, "text/plain; charset=utf-8", reponse.texte(), texte_origine);
 }
 
 }  // namespace ostrel::plateforme_linux

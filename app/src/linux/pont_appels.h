@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "commun/resultat.h"
 #include "plateforme/coquille.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
@@ -28,7 +29,7 @@ class PontAppels {
   // Serves the scheme in `contexte` for as long as this object lives.
   void inscrire(WebKitWebContext* contexte);
   // Receives every call, on the UI thread.
-  void traiter_avec(std::function<plateforme::ReponseAppel(const plateforme::AppelPage&)> gestionnaire);
+  void traiter_avec(std::function<Resultat<std::string>(const plateforme::AppelPage&)> gestionnaire);
 
   // The page-side script that defines the bridge.
   static std::string script();
@@ -37,7 +38,7 @@ class PontAppels {
   void servir(WebKitURISchemeRequest* requete) const;
 
   Reglages reglages_;
-  std::function<plateforme::ReponseAppel(const plateforme::AppelPage&)> gestionnaire_;
+  std::function<Resultat<std::string>(const plateforme::AppelPage&)> gestionnaire_;
 };
 
 }  // namespace ostrel::plateforme_linux

@@ -20,12 +20,6 @@ struct AppelPage {
   std::string arguments_json;
 };
 
-// Success carries a JSON text; failure a ready-to-show text the page receives as rejection.
-struct ReponseAppel {
-  bool succes = true;
-  std::string contenu = "null";
-};
-
 // Where the built-in page is served.
 struct OrigineRessources {
   std::string schema;
@@ -44,8 +38,9 @@ struct GestionnairesApplication {
   std::function<bool(Fenetre&)> sur_fermeture;
   // The system asked the application to exit without giving a status.
   std::function<void()> sur_demande_arret;
-  // A page called a command through the invoke bridge (UI thread).
-  std::function<ReponseAppel(const AppelPage&)> sur_appel;
+  // A page called a command through the invoke bridge (UI thread). Success carries a JSON text;
+  // failure a ready-to-show text the page receives as rejection.
+  std::function<Resultat<std::string>(const AppelPage&)> sur_appel;
 };
 
 // The webview window shell and its event loop.
@@ -55,8 +50,8 @@ class Coquille {
 
   // Runs the start-up step then the event loop; returns the process exit status.
   virtual int executer(GestionnairesApplication gestionnaires) = 0;
-  // UI thread only (from `preparer`). Throws std::runtime_error with the reason.
-  virtual Fenetre& creer_fenetre(const ReglagesFenetre& reglages) = 0;
+  // UI thread only (from `preparer`). The window, or why it could not be made.
+  virtual Resultat<Fenetre*> creer_fenetre(const ReglagesFenetre& reglages) = 0;
   // Any thread. Windows live until the process ends.
   virtual Fenetre* fenetre(std::string_view etiquette) = 0;
   // Any thread: ends the event loop with this status; never cancelled.

@@ -1,6 +1,6 @@
 #include "windows/coquille_windows.h"
 
-#include <stdexcept>
+#include <exception>
 
 #include "windows/demande_arret_windows.h"
 #include "windows/instance_unique_windows.h"
@@ -36,8 +36,10 @@ int CoquilleWindows::executer_premiere(InstanceUnique& instance) {
           if (gestionnaires_.sur_instance) gestionnaires_.sur_instance();
           liens_.recevoir(arguments);
         });
-        !ecoute)
-      throw std::runtime_error("les lancements suivants ne trouveraient pas ce programme (" + ecoute.texte() + ")");
+        !ecoute) {
+      signaler_echec_demarrage("les lancements suivants ne trouveraient pas ce programme (" + ecoute.texte() + ")");
+      return 1;
+    }
     if (gestionnaires_.preparer)
       if (const auto prepare = gestionnaires_.preparer(); !prepare) {
         signaler_echec_demarrage(prepare.texte());
@@ -54,8 +56,8 @@ void CoquilleWindows::signaler_echec_demarrage(const std::string& raison) const 
   if (gestionnaires_.sur_echec_demarrage) gestionnaires_.sur_echec_demarrage(raison);
 }
 
-plateforme::Fenetre& CoquilleWindows::creer_fenetre(const plateforme::ReglagesFenetre& reglages) {
-  if (!moyens_.ui.sur_ce_fil()) throw std::runtime_error("une fenêtre se crée sur le fil de l'interface");
+Resultat<plateforme::Fenetre*> CoquilleWindows::creer_fenetre(const plateforme::ReglagesFenetre& reglages) {
+  if (!moyens_.ui.sur_ce_fil()) return Echec{"une fenêtre se crée sur le fil de l'interface"};
   auto fenetre = moyens_.moteur.creer(reglages, ContexteFenetreWindows{
                                                     .ui = moyens_.ui,
                                                     .ressources = ressources_,
@@ -64,10 +66,11 @@ plateforme::Fenetre& CoquilleWindows::creer_fenetre(const plateforme::ReglagesFe
                                                     .dialogues = moyens_.dialogues,
                                                     .dossier_donnees = moyens_.dossier_moteur,
                                                 });
-  if (!fenetre) throw std::runtime_error("le moteur n'a pas fait la fenêtre");
+  if (!fenetre) return fenetre.echec();
+  if (!fenetre.valeur()) return Echec{"le moteur n'a pas fait la fenêtre"};
   std::lock_guard verrou(mutex_fenetres_);
-  fenetres_.push_back(std::move(fenetre));
-  return *fenetres_.back();
+  fenetres_.push_back(std::move(fenetre).valeur());
+  return fenetres_.back().get();
 }
 
 plateforme::Fenetre* CoquilleWindows::fenetre(std::string_view etiquette) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "commun/resultat.h"
 #include "plateforme/coquille.h"
 #include "plateforme/dialogues.h"
 #include "windows/liens_windows.h"
@@ -46,7 +47,7 @@ class CoquilleWindows final : public plateforme::Coquille {
 
   // A later launch returns 0 once the running instance took its arguments, 1 when none answered.
   int executer(plateforme::GestionnairesApplication gestionnaires) override;
-  plateforme::Fenetre& creer_fenetre(const plateforme::ReglagesFenetre& reglages) override;
+  Resultat<plateforme::Fenetre*> creer_fenetre(const plateforme::ReglagesFenetre& reglages) override;
   plateforme::Fenetre* fenetre(std::string_view etiquette) override;
   void quitter(int statut) override;
   plateforme::OrigineRessources origine_ressources() const override;

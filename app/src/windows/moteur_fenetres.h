@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "commun/resultat.h"
 #include "plateforme/coquille.h"
 #include "plateforme/dialogues.h"
 #include "plateforme/fenetre.h"
@@ -36,7 +37,7 @@ struct ContexteFenetreWindows {
   // Close request of the window; true lets it close.
   std::function<bool(plateforme::Fenetre&)> sur_fermeture;
   // A page's call through the invoke bridge, on the UI thread.
-  std::function<plateforme::ReponseAppel(const plateforme::AppelPage&)> sur_appel;
+  std::function<Resultat<std::string>(const plateforme::AppelPage&)> sur_appel;
   // The boxes of the pages' window.alert and window.confirm.
   plateforme::Dialogues& dialogues;
   // The engine's per-user data (WebView2's user data folder), never beside the program.
@@ -48,10 +49,10 @@ struct ContexteFenetreWindows {
 class MoteurFenetres {
  public:
   virtual ~MoteurFenetres() = default;
-  // UI thread. Throws std::runtime_error with a ready-to-show reason (for instance when the
-  // engine's runtime is not installed).
-  virtual std::unique_ptr<plateforme::Fenetre> creer(const plateforme::ReglagesFenetre& reglages,
-                                                     ContexteFenetreWindows contexte) = 0;
+  // UI thread. The window, or a ready-to-show reason (for instance when the engine's runtime is
+  // not installed).
+  virtual Resultat<std::unique_ptr<plateforme::Fenetre>> creer(const plateforme::ReglagesFenetre& reglages,
+                                                               ContexteFenetreWindows contexte) = 0;
 };
 
 }  // namespace ostrel::plateforme_windows

@@ -52,7 +52,7 @@ class FausseFenetre : public plateforme::Fenetre {
 class FausseCoquille : public plateforme::Coquille {
  public:
   int executer(plateforme::GestionnairesApplication) override { return 0; }
-  plateforme::Fenetre& creer_fenetre(const plateforme::ReglagesFenetre&) override { return principale; }
+  Resultat<plateforme::Fenetre*> creer_fenetre(const plateforme::ReglagesFenetre&) override { return &principale; }
   plateforme::Fenetre* fenetre(std::string_view etiquette) override {
     return avec_fenetre && etiquette == principale.etiquette() ? &principale : nullptr;
   }

@@ -45,7 +45,7 @@ class FenetreEssai final : public plateforme::FenetreCommune {
 
   HWND poignee() const { return fenetre_.get(); }
   plateforme_windows::FilUi& ui() { return contexte_.ui; }
-  plateforme::ReponseAppel appeler(const plateforme::AppelPage& appel) { return contexte_.sur_appel(appel); }
+  Resultat<std::string> appeler(const plateforme::AppelPage& appel) { return contexte_.sur_appel(appel); }
   // UI thread: as a web engine whose page's process ended.
   void perdre_page() { page_perdue("processus de rendu de la page", "essai"); }
 
@@ -103,12 +103,12 @@ class FenetreEssai final : public plateforme::FenetreCommune {
   plateforme_windows::PoigneeFenetre fenetre_;
 };
 
-std::unique_ptr<plateforme::Fenetre> MoteurEssai::creer(const plateforme::ReglagesFenetre& reglages,
-                                                        plateforme_windows::ContexteFenetreWindows contexte) {
+Resultat<std::unique_ptr<plateforme::Fenetre>> MoteurEssai::creer(const plateforme::ReglagesFenetre& reglages,
+                                                                  plateforme_windows::ContexteFenetreWindows contexte) {
   auto fenetre = std::make_unique<FenetreEssai>(*this, reglages, std::move(contexte));
   const std::lock_guard garde(verrou_);
   fenetres_.push_back(fenetre.get());
-  return fenetre;
+  return std::unique_ptr<plateforme::Fenetre>(std::move(fenetre));
 }
 
 FenetreEssai* MoteurEssai::trouver(std::string_view etiquette) {
@@ -149,8 +149,8 @@ std::optional<MoteurEssai::EtatFenetre> MoteurEssai::etat(std::string_view etiqu
   return EtatFenetre{IsZoomed(poignee) != FALSE, IsIconic(poignee) != FALSE, IsWindowVisible(poignee) != FALSE};
 }
 
-std::optional<plateforme::ReponseAppel> MoteurEssai::appeler(std::string_view etiquette, plateforme::AppelPage appel) {
-  auto reponse = std::make_shared<std::promise<plateforme::ReponseAppel>>();
+std::optional<Resultat<std::string>> MoteurEssai::appeler(std::string_view etiquette, plateforme::AppelPage appel) {
+  auto reponse = std::make_shared<std::promise<Resultat<std::string>>>();
   auto attendue = reponse->get_future();
   {
     const std::lock_guard garde(verrou_);

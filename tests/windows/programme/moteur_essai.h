@@ -24,8 +24,8 @@ class FenetreEssai;
 // it loses its page only when the test says so.
 class MoteurEssai final : public plateforme_windows::MoteurFenetres {
  public:
-  std::unique_ptr<plateforme::Fenetre> creer(const plateforme::ReglagesFenetre& reglages,
-                                             plateforme_windows::ContexteFenetreWindows contexte) override;
+  Resultat<std::unique_ptr<plateforme::Fenetre>> creer(const plateforme::ReglagesFenetre& reglages,
+                                                       plateforme_windows::ContexteFenetreWindows contexte) override;
 
   // Any thread, as a user or a page would. False: no window has this label.
   bool fermer(std::string_view etiquette);
@@ -40,7 +40,7 @@ class MoteurEssai final : public plateforme_windows::MoteurFenetres {
   std::optional<EtatFenetre> etat(std::string_view etiquette);
   // A call of the built-in page through the invoke bridge, answered on the UI thread; nothing
   // when the window does not show that page, or without an answer in time.
-  std::optional<plateforme::ReponseAppel> appeler(std::string_view etiquette, plateforme::AppelPage appel);
+  std::optional<Resultat<std::string>> appeler(std::string_view etiquette, plateforme::AppelPage appel);
 
  private:
   friend class FenetreEssai;

@@ -217,7 +217,8 @@ json commande_appel(MoteurEssai& moteur, const json& demande) {
   if (demande.contains("arguments")) appel.arguments_json = demande["arguments"].dump();
   const auto reponse = moteur.appeler(demande.value("fenetre", ""), std::move(appel));
   if (!reponse) return {{"erreur", "pas de page intégrée qui réponde"}};
-  return {{"succes", reponse->succes}, {"contenu", reponse->contenu}};
+  const bool succes = static_cast<bool>(*reponse);
+  return {{"succes", succes}, {"contenu", succes ? reponse->valeur() : reponse->texte()}};
 }
 
 json commande_geste(MoteurEssai& moteur, const json& demande) {

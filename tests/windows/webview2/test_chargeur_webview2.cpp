@@ -1,7 +1,6 @@
 // The real loader path under Wine, which has no WebView2 runtime: creating a window fails with a
 // French reason, never a crash.
 #include <filesystem>
-#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -22,17 +21,13 @@ std::string raison_de_creer(const std::filesystem::path& dossier_programme) {
   plateforme::ReglagesFenetre reglages;
   reglages.etiquette = "principale";
   reglages.titre = "Ostrel";
-  try {
-    moteur.creer(reglages, {.ui = ui,
-                            .ressources = ressources,
-                            .sur_fermeture = {},
-                            .sur_appel = {},
-                            .dialogues = dialogues,
-                            .dossier_donnees = donnees.chemin()});
-  } catch (const std::runtime_error& erreur) {
-    return erreur.what();
-  }
-  return "aucune erreur";
+  const auto faite = moteur.creer(reglages, {.ui = ui,
+                                             .ressources = ressources,
+                                             .sur_fermeture = {},
+                                             .sur_appel = {},
+                                             .dialogues = dialogues,
+                                             .dossier_donnees = donnees.chemin()});
+  return faite ? "aucune erreur" : faite.texte();
 }
 
 TEST(webview2Chargeur, SansLaDllDuChargeurLaRaisonLaNomme) {

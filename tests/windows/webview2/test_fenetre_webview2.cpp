@@ -2,6 +2,7 @@
 // completion handlers run later from the message loop: the controller's visibility, the first
 // navigation after the scripts, and what each kind of process failure leads to.
 #include <memory>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ struct BancFenetre {
         .ui = ui,
         .ressources = ressources,
         .sur_fermeture = {},
-        .sur_appel = [](const plateforme::AppelPage&) { return plateforme::ReponseAppel{}; },
+        .sur_appel = [](const plateforme::AppelPage&) { return Resultat<std::string>("null"); },
         .dialogues = dialogues,
         .dossier_donnees = {},
     };
@@ -42,7 +43,9 @@ struct BancFenetre {
       plus_tard([this, gestionnaire] { gestionnaire->Invoke(S_OK, environnement.Get()); });
       return S_OK;
     };
-    fenetre = std::make_unique<FenetreWebView2>(reglages, contexte, creer);
+    auto faite = FenetreWebView2::creer(reglages, contexte, creer);
+    if (!faite) throw std::runtime_error(faite.texte());
+    fenetre = std::move(faite).valeur();
   }
   ~BancFenetre() { achever(); }
 

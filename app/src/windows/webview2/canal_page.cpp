@@ -21,10 +21,11 @@ std::optional<std::string> texte_de(const Json& message, const char* cle) {
 
 // The answer that settles the page's promise number `id`: the result as JSON, or the refusal's
 // text.
-std::string reponse(const Json& id, const plateforme::ReponseAppel& resultat) {
-  Json contenu = resultat.succes ? Json::parse(resultat.contenu, nullptr, false) : Json(resultat.contenu);
+std::string reponse(const Json& id, const Resultat<std::string>& resultat) {
+  const bool succes = static_cast<bool>(resultat);
+  Json contenu = succes ? Json::parse(resultat.valeur(), nullptr, false) : Json(resultat.texte());
   if (contenu.is_discarded()) contenu = nullptr;
-  const Json message = {{CLE_GENRE, GENRE_REPONSE}, {"id", id}, {"succes", resultat.succes}, {"contenu", contenu}};
+  const Json message = {{CLE_GENRE, GENRE_REPONSE}, {"id", id}, {"succes", succes}, {"contenu", contenu}};
   return message.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -73,7 +74,7 @@ void traiter_message(const std::shared_ptr<const ContexteCanal>& canal, std::str
       const bool oui = canal->dialogues.demander(canal->titre, texte, "OK", "Annuler");
       // The frame's objects are the UI thread's: the answer, and its last reference, go there.
       canal->ui.executer([id = std::move(id), oui, repondre = std::move(repondre)] {
-        repondre(reponse(id, {true, oui ? "true" : "false"}));
+        repondre(reponse(id, std::string(oui ? "true" : "false")));
       });
     });
     return;
@@ -90,9 +91,8 @@ void traiter_message(const std::shared_ptr<const ContexteCanal>& canal, std::str
   const auto arguments = message.find("arguments");
   appel.arguments_json =
       arguments == message.end() ? "{}" : arguments->dump(-1, ' ', false, Json::error_handler_t::replace);
-  repondre(reponse(*id, canal->sur_appel
-                            ? canal->sur_appel(appel)
-                            : plateforme::ReponseAppel{false, "Command " + appel.commande + " not found"}));
+  repondre(reponse(*id, canal->sur_appel ? canal->sur_appel(appel)
+                                         : Resultat<std::string>(Echec{"Command " + appel.commande + " not found"})));
 }
 
 }  // namespace ostrel::plateforme_windows

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "commun/resultat.h"
 #include "plateforme/coquille.h"
 #include "plateforme/dialogues.h"
 #include "windows/ui_windows.h"
@@ -19,7 +20,7 @@ struct ContexteCanal {
   std::string etiquette;
   // Of the boxes.
   std::string titre;
-  std::function<plateforme::ReponseAppel(const plateforme::AppelPage&)> sur_appel;
+  std::function<Resultat<std::string>(const plateforme::AppelPage&)> sur_appel;
   plateforme::Dialogues& dialogues;
   FilUi& ui;
 };

@@ -1,22 +1,23 @@
 #include "windows/webview2/chargeur_webview2.h"
 
-#include <stdexcept>
-
 namespace ostrel::plateforme_windows {
 
-ChargeurWebView2::ChargeurWebView2(const std::filesystem::path& dossier_programme) {
+Resultat<std::unique_ptr<ChargeurWebView2>> ChargeurWebView2::creer(const std::filesystem::path& dossier_programme) {
+  // NOLINTNEXTLINE(modernize-make-unique): the constructor is private.
+  std::unique_ptr<ChargeurWebView2> chargeur(new ChargeurWebView2());
   const auto chemin = std::filesystem::absolute(dossier_programme) / NOM_DLL;
   // What the loader itself needs comes from its folder and the system's, nowhere else.
-  module_.reset(
+  chargeur->module_.reset(
       LoadLibraryExW(chemin.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32));
-  if (!module_)
-    throw std::runtime_error("Chargeur de WebView2 introuvable (" + en_utf8(chemin.native()) +
-                             ") : " + message_systeme(GetLastError()));
-  creer_ = reinterpret_cast<decltype(creer_)>(
-      reinterpret_cast<void*>(GetProcAddress(module_.get(), "CreateCoreWebView2EnvironmentWithOptions")));
-  if (!creer_)
-    throw std::runtime_error("Chargeur de WebView2 inutilisable (" + en_utf8(chemin.native()) +
-                             ") : " + message_systeme(GetLastError()));
+  if (!chargeur->module_)
+    return Echec{"Chargeur de WebView2 introuvable (" + en_utf8(chemin.native()) +
+                 ") : " + message_systeme(GetLastError())};
+  chargeur->creer_ = reinterpret_cast<decltype(creer_)>(
+      reinterpret_cast<void*>(GetProcAddress(chargeur->module_.get(), "CreateCoreWebView2EnvironmentWithOptions")));
+  if (!chargeur->creer_)
+    return Echec{"Chargeur de WebView2 inutilisable (" + en_utf8(chemin.native()) +
+                 ") : " + message_systeme(GetLastError())};
+  return chargeur;
 }
 
 HRESULT ChargeurWebView2::creer_environnement(const std::filesystem::path& dossier_donnees,

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "commun/resultat.h"
 #include "windows/webview2/com_webview2.h"
 
 namespace ostrel::plateforme_windows {
@@ -13,8 +15,8 @@ class ChargeurWebView2 {
  public:
   static constexpr const wchar_t* NOM_DLL = L"WebView2Loader.dll";
 
-  // Throws std::runtime_error with a ready-to-show reason.
-  explicit ChargeurWebView2(const std::filesystem::path& dossier_programme);
+  // The loader, or a ready-to-show reason.
+  static Resultat<std::unique_ptr<ChargeurWebView2>> creer(const std::filesystem::path& dossier_programme);
 
   // UI thread (a single-threaded apartment). Starts making an environment of the installed runtime
   // whose user data are in `dossier_donnees`; `fini` receives it. Failure at once: the HRESULT
@@ -23,6 +25,8 @@ class ChargeurWebView2 {
                               ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* fini) const;
 
  private:
+  ChargeurWebView2() = default;
+
   using Module = Possession<HMODULE, &FreeLibrary>;
   Module module_;
   decltype(&CreateCoreWebView2EnvironmentWithOptions) creer_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <memory>
-#include <stdexcept>
 
 #include "windows/webview2/chargeur_webview2.h"
 #include "windows/webview2/pannes_webview2.h"
@@ -42,7 +41,7 @@ bool attendre(const bool& fini) {
   return true;
 }
 
-HWND creer_fenetre_principale(const std::string& titre, WNDPROC procedure) {
+Resultat<HWND> creer_fenetre_principale(const std::string& titre, WNDPROC procedure) {
   WNDCLASSEXW description{};
   description.cbSize = sizeof description;
   description.lpfnWndProc = procedure;
@@ -51,10 +50,10 @@ HWND creer_fenetre_principale(const std::string& titre, WNDPROC procedure) {
   description.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   description.lpszClassName = CLASSE;
   if (RegisterClassExW(&description) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-    throw std::runtime_error("Fenêtre impossible : " + message_systeme(GetLastError()));
+    return Echec{"Fenêtre impossible : " + message_systeme(GetLastError())};
   HWND fenetre = CreateWindowExW(0, CLASSE, en_utf16(titre).c_str(), STYLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                  CW_USEDEFAULT, nullptr, nullptr, description.hInstance, nullptr);
-  if (!fenetre) throw std::runtime_error("Fenêtre impossible : " + message_systeme(GetLastError()));
+  if (!fenetre) return Echec{"Fenêtre impossible : " + message_systeme(GetLastError())};
   return fenetre;
 }
 
@@ -65,22 +64,30 @@ FenetreWebView2::FenetreWebView2(const plateforme::ReglagesFenetre& reglages, Co
     : FenetreCommune(reglages),
       contexte_(std::move(contexte)),
       creer_environnement_(std::move(creer_environnement)),
-      vivante_(std::make_shared<FenetreWebView2*>(this)) {
+      vivante_(std::make_shared<FenetreWebView2*>(this)) {}
+
+Resultat<std::unique_ptr<FenetreWebView2>> FenetreWebView2::creer(const plateforme::ReglagesFenetre& reglages,
+                                                                  ContexteFenetreWindows contexte,
+                                                                  CreationEnvironnement creer_environnement) {
   // The engine needs a single-threaded apartment on the UI thread, for the thread's whole life.
   thread_local const ApartementCom com;
+  // NOLINTNEXTLINE(modernize-make-unique): the constructor is private.
+  std::unique_ptr<FenetreWebView2> fenetre(
+      new FenetreWebView2(reglages, std::move(contexte), std::move(creer_environnement)));
   auto fini = std::make_shared<bool>(false);
   auto echec = std::make_shared<std::string>();
-  demarrer_moteur([fini, echec](const std::string& texte) {
+  fenetre->demarrer_moteur([fini, echec](const std::string& texte) {
     *echec = texte;
     *fini = true;
   });
-  if (!attendre(*fini)) throw std::runtime_error("WebView2 n'a pas répondu dans le délai imparti");
-  if (!echec->empty()) throw std::runtime_error(*echec);
-  vue_->charger(reglages.adresse_initiale);
+  if (!attendre(*fini)) return Echec{"WebView2 n'a pas répondu dans le délai imparti"};
+  if (!echec->empty()) return Echec{*echec};
+  fenetre->vue_->charger(reglages.adresse_initiale);
   // The procedure reaches this object once it is whole: a failure above destroys the window
   // without it.
-  SetWindowLongPtrW(fenetre_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  if (reglages.visible) ShowWindow(fenetre_.get(), SW_SHOW);
+  SetWindowLongPtrW(fenetre->fenetre_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(fenetre.get()));
+  if (reglages.visible) ShowWindow(fenetre->fenetre_.get(), SW_SHOW);
+  return fenetre;
 }
 
 FenetreWebView2::~FenetreWebView2() {
@@ -98,11 +105,9 @@ void FenetreWebView2::demarrer_moteur(std::function<void(const std::string& eche
     if (FAILED(resultat) || !environnement) return fini(raison_environnement(FAILED(resultat) ? resultat : E_FAIL));
     // Only once an engine exists.
     if (!fenetre.fenetre_) {
-      try {
-        fenetre.fenetre_.reset(creer_fenetre_principale(fenetre.reglages_.titre, &FenetreWebView2::procedure));
-      } catch (const std::runtime_error& erreur) {
-        return fini(erreur.what());
-      }
+      const auto faite = creer_fenetre_principale(fenetre.reglages_.titre, &FenetreWebView2::procedure);
+      if (!faite) return fini(faite.texte());
+      fenetre.fenetre_.reset(faite.valeur());
       fenetre.icones_.poser(fenetre.fenetre_.get(), GetDpiForWindow(fenetre.fenetre_.get()));
       const SIZE taille = fenetre.taille_exterieure(fenetre.reglages_.largeur, fenetre.reglages_.hauteur);
       SetWindowPos(fenetre.fenetre_.get(), nullptr, 0, 0, taille.cx, taille.cy,

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "commun/resultat.h"
 #include "plateforme/fenetre_commune.h"
 #include "windows/cadre_fenetre.h"
 #include "windows/moteur_fenetres.h"
@@ -19,10 +20,11 @@ using CreationEnvironnement = std::function<HRESULT(ICoreWebView2CreateCoreWebVi
 // pixels, scaled by the window's monitor DPI. The controller is told the window's visibility.
 class FenetreWebView2 final : public plateforme::FenetreCommune {
  public:
-  // UI thread: waits, dispatching messages, until the engine is ready, within a bound. Throws
-  // std::runtime_error with the reason.
-  FenetreWebView2(const plateforme::ReglagesFenetre& reglages, ContexteFenetreWindows contexte,
-                  CreationEnvironnement creer_environnement);
+  // UI thread: waits, dispatching messages, until the engine is ready, within a bound. The
+  // window, or why it could not be made.
+  static Resultat<std::unique_ptr<FenetreWebView2>> creer(const plateforme::ReglagesFenetre& reglages,
+                                                          ContexteFenetreWindows contexte,
+                                                          CreationEnvironnement creer_environnement);
   ~FenetreWebView2() override;
   FenetreWebView2(const FenetreWebView2&) = delete;
   FenetreWebView2& operator=(const FenetreWebView2&) = delete;
@@ -30,6 +32,9 @@ class FenetreWebView2 final : public plateforme::FenetreCommune {
   HWND poignee() const { return fenetre_.get(); }
 
  private:
+  FenetreWebView2(const plateforme::ReglagesFenetre& reglages, ContexteFenetreWindows contexte,
+                  CreationEnvironnement creer_environnement);
+
   void confier_a_ui(std::function<void()> travail) override;
   void moteur_desminimiser() override;
   void moteur_afficher() override;

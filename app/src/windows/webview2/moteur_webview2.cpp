@@ -10,15 +10,21 @@ MoteurWebView2::MoteurWebView2(std::filesystem::path dossier_programme)
 
 MoteurWebView2::~MoteurWebView2() = default;
 
-std::unique_ptr<plateforme::Fenetre> MoteurWebView2::creer(const plateforme::ReglagesFenetre& reglages,
-                                                           ContexteFenetreWindows contexte) {
-  if (!chargeur_) chargeur_ = std::make_unique<ChargeurWebView2>(dossier_programme_);
+Resultat<std::unique_ptr<plateforme::Fenetre>> MoteurWebView2::creer(const plateforme::ReglagesFenetre& reglages,
+                                                                     ContexteFenetreWindows contexte) {
+  if (!chargeur_) {
+    auto charge = ChargeurWebView2::creer(dossier_programme_);
+    if (!charge) return charge.echec();
+    chargeur_ = std::move(charge).valeur();
+  }
   const auto dossier_donnees = contexte.dossier_donnees;
-  return std::make_unique<FenetreWebView2>(
+  auto fenetre = FenetreWebView2::creer(
       reglages, std::move(contexte),
       [chargeur = chargeur_.get(), dossier_donnees](ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* fini) {
         return chargeur->creer_environnement(dossier_donnees, fini);
       });
+  if (!fenetre) return fenetre.echec();
+  return std::unique_ptr<plateforme::Fenetre>(std::move(fenetre).valeur());
 }
 
 }  // namespace ostrel::plateforme_windows

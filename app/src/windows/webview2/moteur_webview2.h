@@ -15,8 +15,8 @@ class MoteurWebView2 final : public MoteurFenetres {
  public:
   explicit MoteurWebView2(std::filesystem::path dossier_programme);
   ~MoteurWebView2() override;
-  std::unique_ptr<plateforme::Fenetre> creer(const plateforme::ReglagesFenetre& reglages,
-                                             ContexteFenetreWindows contexte) override;
+  Resultat<std::unique_ptr<plateforme::Fenetre>> creer(const plateforme::ReglagesFenetre& reglages,
+                                                       ContexteFenetreWindows contexte) override;
 
  private:
   std::filesystem::path dossier_programme_;
