@@ -70,7 +70,7 @@ constexpr auto adresse_changee = [](const Regle& regle, WebKitWebPage* page, GPa
   WebKitFrame* cadre = webkit_web_page_get_main_frame(page);
   G_GNUC_END_IGNORE_DEPRECATIONS
   g_autoptr(JSCContext) contexte = webkit_frame_get_js_context_for_script_world(cadre, regle.monde.get());
-  g_autoptr(JSCValue) resultat =
+  [[maybe_unused]] g_autoptr(JSCValue) resultat =
       jsc_context_evaluate(contexte, "window.stop(); history.replaceState(history.state, '');", -1);
   jsc_context_clear_exception(contexte);
 };
