@@ -5,7 +5,8 @@
 namespace ostrel {
 namespace {
 
-void remplacer(const LectureVariable& variable, std::string_view nom, std::string& reglage) {
+// Unused in a build without test replacements.
+[[maybe_unused]] void remplacer(const LectureVariable& variable, std::string_view nom, std::string& reglage) {
   if (auto valeur = variable(nom)) reglage = std::move(*valeur);
 }
 
