@@ -90,13 +90,12 @@ int main(int argc, char** argv) {
             ecrire(std::string("icone ") + nom(e.genre) + " " + nom(e.bouton) + " " + nom(e.etat));
           },
   };
-  std::unique_ptr<plateforme_linux::IconePlateauLinux> icone;
-  try {
-    icone = std::make_unique<plateforme_linux::IconePlateauLinux>(description, gestionnaires);
-  } catch (const std::exception& e) {
-    std::cerr << e.what() << std::endl;
+  auto faite = plateforme_linux::IconePlateauLinux::creer(description, gestionnaires);
+  if (!faite) {
+    std::cerr << faite.texte() << std::endl;
     return 1;
   }
+  auto icone = std::move(faite).valeur();
   plateforme_linux::IconePlateauLinux* linux_ = icone.get();
   Superviseur superviseur;
   Plateau plateau(std::move(icone));
@@ -132,12 +131,8 @@ int main(int argc, char** argv) {
         plateforme_linux::sur_ui([linux_] { ecrire("repli-menu " + menu_gtk(linux_->menu_de_repli()).dump()); });
       } else if (commande == "deuxieme") {
         plateforme_linux::sur_ui([&description] {
-          try {
-            plateforme_linux::IconePlateauLinux deuxieme(description, {});
-            ecrire("cree");
-          } catch (const std::runtime_error& e) {
-            ecrire(std::string("echec ") + e.what());
-          }
+          const auto deuxieme = plateforme_linux::IconePlateauLinux::creer(description, {});
+          ecrire(deuxieme ? std::string("cree") : "echec " + deuxieme.texte());
         });
       } else if (commande == "repli-clic") {
         plateforme_linux::sur_ui([linux_, &description, reste] {

@@ -214,8 +214,8 @@ TEST(PlateauMenu, MenuCompletDansLOrdre) {
 // Keeps what the tray was built with, as the platform would.
 class FabriqueNotee : public plateforme::FabriquePlateau {
  public:
-  std::unique_ptr<plateforme::IconePlateau> creer(const std::vector<ElementMenu>& menu,
-                                                  plateforme::GestionnairesPlateau g) override {
+  Resultat<std::unique_ptr<plateforme::IconePlateau>> creer(const std::vector<ElementMenu>& menu,
+                                                            plateforme::GestionnairesPlateau g) override {
     gestionnaires = std::move(g);
     auto icone = std::make_unique<test::IconeEnregistree>(menu);
     elements = &icone->elements;
@@ -231,7 +231,7 @@ TEST(PlateauConstruction, GestionnairesBranchesSurLeRecord) {
   superviseur.port = 8775;
   Journal journal;
   test::FausseOuverture ouverture;
-  auto plateau = construire_plateau(fabrique, superviseur, actions_notees(journal, ouverture), true, false);
+  auto plateau = construire_plateau(fabrique, superviseur, actions_notees(journal, ouverture), true, false).valeur();
   EXPECT_TRUE(fabrique.elements->at("ouverture").coche);
   EXPECT_FALSE(fabrique.elements->at("majs-auto").coche);
 

@@ -97,7 +97,7 @@ class CoquilleWindowsEssai : public ::testing::Test {
                             .dossier_moteur = dossier_moteur});
   }
 
-  FilUi ui;
+  FilUi ui = FilUi::creer().valeur();
   MoteurEssai moteur;
   DialoguesWindows dialogues;
   const std::filesystem::path dossier_moteur = LR"(C:\users\essai\AppData\Local\app.zorvane.ostrel\WebView2)";
@@ -252,7 +252,7 @@ TEST_F(CoquilleWindowsEssai, UnLancementSuivantPasseSesArgumentsALInstanceOuvert
     });
     // The later launch, as its own UI thread with its own shell of the same identifier.
     suivant = std::thread([&] {
-      FilUi fil;
+      FilUi fil = FilUi::creer().valeur();
       MoteurEssai autre_moteur;
       auto seconde = nouvelle_coquille(fil, autre_moteur, {lien, "--cache", "autre"});
       plateforme::GestionnairesApplication siens;

@@ -59,36 +59,36 @@ TEST(InstanceUnique, LeMutexLibereLaPlaceEstLibre) {
 }
 
 TEST(DemandeArretWindows, UneFinDeSessionAnnuleeNArreteRien) {
-  FilUi ui;
+  FilUi ui = FilUi::creer().valeur();
   int demandes = 0;
-  DemandeArretWindows demande(ui, [&] { ++demandes; });
+  const auto demande = DemandeArretWindows::creer(ui, [&] { ++demandes; }).valeur();
   // Asked, then cancelled by another program or the user: the program goes on untouched.
-  EXPECT_EQ(SendMessageW(demande.fenetre(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
-  EXPECT_EQ(SendMessageW(demande.fenetre(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF), 0);
+  EXPECT_EQ(SendMessageW(demande->fenetre(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+  EXPECT_EQ(SendMessageW(demande->fenetre(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF), 0);
   EXPECT_EQ(demandes, 0);
   // A close request starts the stop and returns at once.
-  EXPECT_EQ(SendMessageW(demande.fenetre(), WM_CLOSE, 0, 0), 0);
+  EXPECT_EQ(SendMessageW(demande->fenetre(), WM_CLOSE, 0, 0), 0);
   EXPECT_EQ(demandes, 1);
-  EXPECT_TRUE(IsWindow(demande.fenetre()));
+  EXPECT_TRUE(IsWindow(demande->fenetre()));
 }
 
 TEST(DemandeArretWindows, LaFinDeSessionConfirmeeAttendLaFinDeLArret) {
-  FilUi ui;
+  FilUi ui = FilUi::creer().valeur();
   int demandes = 0;
   std::atomic<bool> fin_demandee = false;
   std::thread arret;
   // As the real stop does: it ends the loop later, from another thread.
-  DemandeArretWindows demande(ui, [&] {
-    ++demandes;
-    arret = std::thread([&] {
-      fin_demandee = true;
-      ui.quitter(7);
-    });
-  });
-  EXPECT_EQ(SendMessageW(demande.fenetre(), WM_QUERYENDSESSION, 0, 0), TRUE);
+  const auto demande = DemandeArretWindows::creer(ui, [&] {
+                         ++demandes;
+                         arret = std::thread([&] {
+                           fin_demandee = true;
+                           ui.quitter(7);
+                         });
+                       }).valeur();
+  EXPECT_EQ(SendMessageW(demande->fenetre(), WM_QUERYENDSESSION, 0, 0), TRUE);
   EXPECT_EQ(demandes, 0);
   // The session ends: the handler returns only once the stop asked the loop to end.
-  SendMessageW(demande.fenetre(), WM_ENDSESSION, TRUE, 0);
+  SendMessageW(demande->fenetre(), WM_ENDSESSION, TRUE, 0);
   EXPECT_EQ(demandes, 1);
   EXPECT_TRUE(fin_demandee);
   EXPECT_EQ(ui.boucle(), 7);
@@ -96,7 +96,7 @@ TEST(DemandeArretWindows, LaFinDeSessionConfirmeeAttendLaFinDeLArret) {
 }
 
 TEST(FilUi, LeTravailDesAutresFilsPasseParLaBoucle) {
-  FilUi ui;
+  FilUi ui = FilUi::creer().valeur();
   const DWORD fil_ui = GetCurrentThreadId();
   std::vector<DWORD> fils;
   std::thread([&] {

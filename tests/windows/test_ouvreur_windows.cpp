@@ -34,7 +34,7 @@ TEST(OuvreurWindows, LeVerbeOpenDuShellLanceLeGestionnaireDuSchema) {
                               commande.c_str(), static_cast<DWORD>((commande.size() + 1) * sizeof(wchar_t))),
               ERROR_SUCCESS);
   }
-  FilUi ui;
+  FilUi ui = FilUi::creer().valeur();
   OuvreurWindows ouvreur(ui);
   ouvreur.ouvrir_adresse("ostrel-essai-ouvreur://page?été=1");
   EXPECT_EQ(attendre_fichier(rapport), "ostrel-essai-ouvreur://page?été=1\n");
@@ -51,7 +51,7 @@ TEST(OuvreurWindows, ReveleUnFichierDansUneFenetreDeSonDossier) {
   DossierEssai dossier;
   const auto fichier = dossier.chemin() / L"rapport 1.pdf";
   ASSERT_FALSE(reserver_fichier(fichier));
-  FilUi ui;
+  FilUi ui = FilUi::creer().valeur();
   OuvreurWindows ouvreur(ui);
   ouvreur.reveler_fichier(fichier);
   // Explorer's window is titled with the folder's name (Wine's class is ExplorerWClass, Windows'

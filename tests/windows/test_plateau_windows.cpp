@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -68,14 +69,17 @@ bool montree(HWND fenetre) {
 class PlateauWindows : public ::testing::Test {
  protected:
   PlateauWindows()
-      : icone(ui, menu_plateau(/*ouverture=*/false, /*majs_auto=*/true),
-              {.sur_menu = [this](const std::string& id) { choix.push_back(id); },
-               .sur_icone = [this](const EvenementIcone& e) { evenements.push_back(e); }}) {}
+      : faite(IconePlateauWindows::creer(ui, menu_plateau(/*ouverture=*/false, /*majs_auto=*/true),
+                                         {.sur_menu = [this](const std::string& id) { choix.push_back(id); },
+                                          .sur_icone = [this](const EvenementIcone& e) { evenements.push_back(e); }})
+                  .valeur()),
+        icone(*faite) {}
 
-  FilUi ui;
+  FilUi ui = FilUi::creer().valeur();
   std::vector<std::string> choix;
   std::vector<EvenementIcone> evenements;
-  IconePlateauWindows icone;
+  std::unique_ptr<IconePlateauWindows> faite;
+  IconePlateauWindows& icone;
 };
 
 TEST_F(PlateauWindows, LeMenuDeDepart) {
@@ -192,10 +196,10 @@ TEST_F(PlateauWindows, LIconeEstChargeeALaTailleDuDpiEtRechargeeQuandIlChange) {
 // The process ends without destructors: the factory takes its icons away first, else Windows keeps
 // showing them until the mouse passes over.
 TEST(FabriquePlateauWindows, RetireChaqueIconeQuElleAFaiteEtQuiVitEncore) {
-  FilUi ui;
+  FilUi ui = FilUi::creer().valeur();
   plateforme_windows::FabriquePlateauWindows fabrique(ui);
-  const auto restee = fabrique.creer(menu_plateau(false, true), {});
-  auto partie = fabrique.creer(menu_plateau(false, true), {});
+  const auto restee = fabrique.creer(menu_plateau(false, true), {}).valeur();
+  auto partie = fabrique.creer(menu_plateau(false, true), {}).valeur();
   const HWND fenetre = dynamic_cast<IconePlateauWindows&>(*restee).fenetre();
   partie.reset();
   ASSERT_TRUE(montree(fenetre));

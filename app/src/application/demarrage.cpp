@@ -1,13 +1,13 @@
 #include "application/demarrage.h"
 
 #include <algorithm>
-#include <exception>
 #include <memory>
 #include <thread>
 
 #include "application/chemins.h"
 #include "application/requetes_application.h"
 #include "commun/configuration.h"
+#include "commun/fil_detache.h"
 #include "dictee/controleur.h"
 #include "majs/preferences.h"
 #include "majs/verification.h"
@@ -119,51 +119,48 @@ std::shared_ptr<const ServicesMaj> services_majs(Application& app, MajEnAttente&
 }  // namespace
 
 Resultat<void> preparer(Application& app, const std::vector<std::string>& arguments) {
-  try {
-    const auto valeurs = resoudre_valeurs(app.dossiers);
+  const auto valeurs = resoudre_valeurs(app.dossiers);
 
-    auto superviseur = std::make_shared<Superviseur>();
-    superviseur->python = valeurs.python;
-    superviseur->racine = valeurs.racine;
-    superviseur->donnees = valeurs.donnees;
-    superviseur->port = valeurs.port;
-    app.etats.superviseur = superviseur;
+  auto superviseur = std::make_shared<Superviseur>();
+  superviseur->python = valeurs.python;
+  superviseur->racine = valeurs.racine;
+  superviseur->donnees = valeurs.donnees;
+  superviseur->port = valeurs.port;
+  app.etats.superviseur = superviseur;
 
-    enregistrer_schemas(app);
-    app.liens.abonner([&app](const std::vector<std::string>& adresses) { sur_lien(app, adresses); });
+  enregistrer_schemas(app);
+  app.liens.abonner([&app](const std::vector<std::string>& adresses) { sur_lien(app, adresses); });
 
-    const bool cache = demande_demarrage_cache(arguments);
-    if (const auto faite = app.coquille.creer_fenetre(reglages_principale(app, superviseur->port, cache)); !faite)
-      return faite.echec();
+  const bool cache = demande_demarrage_cache(arguments);
+  if (const auto faite = app.coquille.creer_fenetre(reglages_principale(app, superviseur->port, cache)); !faite)
+    return faite.echec();
 
-    auto maj_en_attente = std::make_shared<MajEnAttente>();
-    app.etats.maj_en_attente = maj_en_attente;
-    const auto majs = services_majs(app, *maj_en_attente);
+  auto maj_en_attente = std::make_shared<MajEnAttente>();
+  app.etats.maj_en_attente = maj_en_attente;
+  const auto majs = services_majs(app, *maj_en_attente);
 
-    auto plateau = construire_plateau(app.fabrique_plateau, *superviseur, actions_plateau(app, majs),
+  auto construit = construire_plateau(app.fabrique_plateau, *superviseur, actions_plateau(app, majs),
                                       ouverture_inscrite(app.ouverture_connexion), lire_automatique(app.dossiers));
-    app.etats.plateau = plateau;
+  if (!construit) return construit.echec();
+  auto plateau = std::move(construit).valeur();
+  app.etats.plateau = plateau;
 
-    auto moyens = std::make_shared<MoyensSuperviseur>(MoyensSuperviseur{
-        .superviseur = superviseur,
-        .processus = app.processus,
-        .requetes = std::make_shared<RequetesApplication>(app, superviseur, plateau, maj_en_attente),
-        .delai_surveillance = app.reglages.delai_surveillance,
-    });
-    app.etats.moyens = moyens;
-    lancer(*moyens);
+  auto moyens = std::make_shared<MoyensSuperviseur>(MoyensSuperviseur{
+      .superviseur = superviseur,
+      .processus = app.processus,
+      .requetes = std::make_shared<RequetesApplication>(app, superviseur, plateau, maj_en_attente),
+      .delai_surveillance = app.reglages.delai_surveillance,
+  });
+  app.etats.moyens = moyens;
+  lancer(*moyens);
 
-    std::thread([&app, majs] {
-      // Off the UI thread: what earlier installs left behind goes before the first check.
-      app.installateur.nettoyer();
-      veille_quotidienne(
-          app.dossiers, app.reglages.premiere_verification, [](auto duree) { std::this_thread::sleep_for(duree); },
-          [majs] { lancer_verification(majs, false); });
-    }).detach();
-    return {};
-  } catch (const std::exception& erreur) {
-    return Echec{erreur.what()};
-  }
+  return detacher([&app, majs] {
+    // Off the UI thread: what earlier installs left behind goes before the first check.
+    app.installateur.nettoyer();
+    veille_quotidienne(
+        app.dossiers, app.reglages.premiere_verification, [](auto duree) { std::this_thread::sleep_for(duree); },
+        [majs] { lancer_verification(majs, false); });
+  });
 }
 
 plateforme::GestionnairesApplication gestionnaires_application(Application& app, const CommandesPage& commandes,

@@ -1,11 +1,11 @@
 #include "dictee/controleur.h"
 
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "commun/configuration.h"
+#include "commun/fil_detache.h"
 #include "dictee/capture.h"
 #include "dictee/echantillons.h"
 #include "dictee/obtention_modele.h"
@@ -42,13 +42,11 @@ void demarrer(const ServicesDictee& services, const Superviseur& superviseur, co
   ARRET_DICTEE.store(false);
   const auto langue = message.find("langue");
   std::string texte_langue = langue != message.end() && langue->is_string() ? langue->get<std::string>() : "fr-FR";
-  try {
-    std::thread([services, donnees = superviseur.donnees, texte_langue = std::move(texte_langue)] {
-      dicter(services, donnees, texte_langue);
-    }).detach();
-  } catch (const std::system_error& erreur) {
-    finir_en_erreur(services.coquille, erreur.what(), false);
-  }
+  if (const auto lance = detacher([services, donnees = superviseur.donnees, texte_langue = std::move(texte_langue)] {
+        dicter(services, donnees, texte_langue);
+      });
+      !lance)
+    finir_en_erreur(services.coquille, lance.texte(), false);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "linux/plateau_icone.h"
 
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,7 +34,7 @@ GVariant* pixmap_argb(GdkPixbuf* source, int taille) {
 
 }  // namespace
 
-GdkPixbuf* icone_application() {
+Resultat<ObjetG<GdkPixbuf>> icone_application() {
   GError* erreur = nullptr;
   g_autoptr(GdkPixbufLoader) chargeur = gdk_pixbuf_loader_new_with_type("png", &erreur);
   if (chargeur != nullptr) {
@@ -43,11 +42,11 @@ GdkPixbuf* icone_application() {
     // Closed in every case: a loader must not be finalised open.
     const bool ferme = gdk_pixbuf_loader_close(chargeur, ecrit ? &erreur : nullptr);
     GdkPixbuf* icone = gdk_pixbuf_loader_get_pixbuf(chargeur);
-    if (ecrit && ferme && icone != nullptr) return GDK_PIXBUF(g_object_ref(icone));
+    if (ecrit && ferme && icone != nullptr) return ObjetG<GdkPixbuf>(GDK_PIXBUF(g_object_ref(icone)));
   }
   std::string raison = erreur != nullptr ? erreur->message : "image vide";
   g_clear_error(&erreur);
-  throw std::runtime_error("Icône de l'application illisible : " + raison);
+  return Echec{"Icône de l'application illisible : " + raison};
 }
 
 GVariant* pixmaps_sni(GdkPixbuf* icone) {

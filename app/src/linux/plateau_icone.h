@@ -1,13 +1,15 @@
 #pragma once
 
+#include "commun/resultat.h"
+#include "linux/possession_glib.h"
+
 typedef struct _GdkPixbuf GdkPixbuf;
 typedef struct _GVariant GVariant;
 
 namespace ostrel::plateforme_linux {
 
-// The application icon, decoded from the embedded 256 px PNG; the caller owns the reference.
-// Throws std::runtime_error with a ready-to-show reason.
-GdkPixbuf* icone_application();
+// The application icon, decoded from the embedded 256 px PNG. Failure: a ready-to-show reason.
+Resultat<ObjetG<GdkPixbuf>> icone_application();
 
 // The StatusNotifierItem "IconPixmap" value (a(iiay), ARGB32 in network byte order) at a few
 // sizes; a new floating reference.

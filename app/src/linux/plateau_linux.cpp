@@ -1,7 +1,7 @@
 #include "linux/plateau_linux.h"
 
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -24,8 +24,9 @@ constexpr const char* CHEMIN_MENU = "/MenuBar";
 }  // namespace
 
 struct IconePlateauLinux::Noyau {
-  Noyau(const std::vector<plateforme::ElementMenu>& description, plateforme::GestionnairesPlateau gestionnaires_plateau)
-      : icone(icone_application()),
+  Noyau(ObjetG<GdkPixbuf> image, const std::vector<plateforme::ElementMenu>& description,
+        plateforme::GestionnairesPlateau gestionnaires_plateau)
+      : icone(std::move(image)),
         gestionnaires(std::move(gestionnaires_plateau)),
         menu(description,
              [this](const std::string& id) {
@@ -42,12 +43,32 @@ struct IconePlateauLinux::Noyau {
   plateforme::GestionnairesPlateau gestionnaires;
   MenuPlateau menu;
   IconeRepli repli;
-  std::optional<ElementSni> sni;
+  std::unique_ptr<ElementSni> sni;
 };
 
-IconePlateauLinux::IconePlateauLinux(const std::vector<plateforme::ElementMenu>& menu,
-                                     plateforme::GestionnairesPlateau gestionnaires)
-    : IconePlateauLinux(std::make_shared<Noyau>(menu, std::move(gestionnaires))) {}
+Resultat<std::unique_ptr<IconePlateauLinux>> IconePlateauLinux::creer(const std::vector<plateforme::ElementMenu>& menu,
+                                                                      plateforme::GestionnairesPlateau gestionnaires) {
+  auto image = icone_application();
+  if (!image) return image.echec();
+  auto noyau = std::make_shared<Noyau>(std::move(image).valeur(), menu, std::move(gestionnaires));
+  g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (bus == nullptr) {
+    // Without a session bus no host can see an item: the fallback is all there is.
+    noyau->repli.montrer(true);
+  } else {
+    Noyau* soi = noyau.get();
+    auto sni = ElementSni::creer(bus, pixmaps_sni(soi->icone.get()), CHEMIN_MENU,
+                                 RappelsSni{
+                                     .sur_icone = [soi](const plateforme::EvenementIcone& e) { soi->sur_icone(e); },
+                                     .ouvrir_menu = [soi](int x, int y) { soi->menu.ouvrir(x, y); },
+                                     .sur_hote = [soi](bool hote) { soi->repli.montrer(!hote); },
+                                 });
+    if (!sni) return sni.echec();
+    soi->sni = std::move(sni).valeur();
+    soi->menu.exporter(CHEMIN_MENU);
+  }
+  return std::unique_ptr<IconePlateauLinux>(new IconePlateauLinux(std::move(noyau)));
+}
 
 IconePlateauLinux::IconePlateauLinux(std::shared_ptr<Noyau> partage)
     : IconePlateauSurUi(std::shared_ptr<plateforme::MenuPlateauNatif>(partage, &partage->menu),
@@ -55,22 +76,7 @@ IconePlateauLinux::IconePlateauLinux(std::shared_ptr<Noyau> partage)
                           sur_ui(std::move(travail));
                           return true;
                         }),
-      noyau_(std::move(partage)) {
-  g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-  if (bus == nullptr) {
-    // Without a session bus no host can see an item: the fallback is all there is.
-    noyau_->repli.montrer(true);
-    return;
-  }
-  Noyau* noyau = noyau_.get();
-  noyau->sni.emplace(bus, pixmaps_sni(noyau->icone.get()), CHEMIN_MENU,
-                     RappelsSni{
-                         .sur_icone = [noyau](const plateforme::EvenementIcone& e) { noyau->sur_icone(e); },
-                         .ouvrir_menu = [noyau](int x, int y) { noyau->menu.ouvrir(x, y); },
-                         .sur_hote = [noyau](bool hote) { noyau->repli.montrer(!hote); },
-                     });
-  noyau->menu.exporter(CHEMIN_MENU);
-}
+      noyau_(std::move(partage)) {}
 
 IconePlateauLinux::~IconePlateauLinux() = default;
 
@@ -78,9 +84,11 @@ bool IconePlateauLinux::en_repli() const { return noyau_->repli.visible(); }
 
 GtkMenu* IconePlateauLinux::menu_de_repli() const { return noyau_->menu.menu_gtk(); }
 
-std::unique_ptr<plateforme::IconePlateau> FabriquePlateauLinux::creer(const std::vector<plateforme::ElementMenu>& menu,
-                                                                      plateforme::GestionnairesPlateau gestionnaires) {
-  return std::make_unique<IconePlateauLinux>(menu, std::move(gestionnaires));
+Resultat<std::unique_ptr<plateforme::IconePlateau>> FabriquePlateauLinux::creer(
+    const std::vector<plateforme::ElementMenu>& menu, plateforme::GestionnairesPlateau gestionnaires) {
+  auto icone = IconePlateauLinux::creer(menu, std::move(gestionnaires));
+  if (!icone) return icone.echec();
+  return std::move(icone).valeur();
 }
 
 }  // namespace ostrel::plateforme_linux

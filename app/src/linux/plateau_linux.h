@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "commun/resultat.h"
 #include "plateforme/plateau_sur_ui.h"
 
 typedef struct _GtkMenu GtkMenu;
@@ -17,8 +18,9 @@ namespace ostrel::plateforme_linux {
 // item at once, and the menu is the same object whichever icon the user sees.
 class IconePlateauLinux final : public plateforme::IconePlateauSurUi {
  public:
-  // UI thread, GTK initialised. Throws std::runtime_error with the reason.
-  IconePlateauLinux(const std::vector<plateforme::ElementMenu>& menu, plateforme::GestionnairesPlateau gestionnaires);
+  // UI thread, GTK initialised. Failure: a ready-to-show reason.
+  static Resultat<std::unique_ptr<IconePlateauLinux>> creer(const std::vector<plateforme::ElementMenu>& menu,
+                                                            plateforme::GestionnairesPlateau gestionnaires);
   ~IconePlateauLinux() override;
 
   // UI thread: the GtkStatusIcon stands in for the item now.
@@ -35,8 +37,8 @@ class IconePlateauLinux final : public plateforme::IconePlateauSurUi {
 
 class FabriquePlateauLinux final : public plateforme::FabriquePlateau {
  public:
-  std::unique_ptr<plateforme::IconePlateau> creer(const std::vector<plateforme::ElementMenu>& menu,
-                                                  plateforme::GestionnairesPlateau gestionnaires) override;
+  Resultat<std::unique_ptr<plateforme::IconePlateau>> creer(const std::vector<plateforme::ElementMenu>& menu,
+                                                            plateforme::GestionnairesPlateau gestionnaires) override;
 };
 
 }  // namespace ostrel::plateforme_linux

@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <stdexcept>
+#include <memory>
 #include <utility>
 
 #include <gio/gio.h>
@@ -76,9 +76,18 @@ ElementSni::ElementSni(GDBusConnection* bus, GVariant* pixmaps, const char* chem
       chemin_menu_(chemin_menu),
       rappels_(std::move(rappels)),
       nom_bus_("org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1"),
-      annulation_(g_cancellable_new()) {
-  if (const auto exporte = exporter(); !exporte)
-    throw std::runtime_error("Icône de la zone de notification impossible : " + exporte.texte());
+      annulation_(g_cancellable_new()) {}
+
+Resultat<std::unique_ptr<ElementSni>> ElementSni::creer(GDBusConnection* bus, GVariant* pixmaps,
+                                                        const char* chemin_menu, RappelsSni rappels) {
+  std::unique_ptr<ElementSni> element(new ElementSni(bus, pixmaps, chemin_menu, std::move(rappels)));
+  if (const auto exporte = element->exporter(); !exporte)
+    return Echec{"Icône de la zone de notification impossible : " + exporte.texte()};
+  element->surveiller_observateur();
+  return element;
+}
+
+void ElementSni::surveiller_observateur() {
   surveillance_ = g_bus_watch_name_on_connection(
       bus_.get(), NOM_OBSERVATEUR, G_BUS_NAME_WATCHER_FLAGS_NONE,
       [](GDBusConnection*, const gchar*, const gchar*, gpointer donnees) {
@@ -128,7 +137,9 @@ void ElementSni::liberer_nom() {
 
 ElementSni::~ElementSni() {
   g_cancellable_cancel(annulation_.get());
-  g_bus_unwatch_name(surveillance_);
+  if (surveillance_ != 0) g_bus_unwatch_name(surveillance_);
+  // An item that failed to export owns neither its object nor its name any more.
+  if (enregistrement_ == 0) return;
   g_dbus_connection_unregister_object(bus_.get(), enregistrement_);
   liberer_nom();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <gio/gio.h>
@@ -27,16 +28,20 @@ struct RappelsSni {
 // "org.kde.StatusNotifierWatcher", now or later. UI thread only.
 class ElementSni {
  public:
-  // `pixmaps` is the IconPixmap value (a reference is taken). Throws std::runtime_error when
-  // the item cannot be exported.
-  ElementSni(GDBusConnection* bus, GVariant* pixmaps, const char* chemin_menu, RappelsSni rappels);
+  // `pixmaps` is the IconPixmap value (a reference is taken). Failure: why the item cannot be
+  // exported, ready to show.
+  static Resultat<std::unique_ptr<ElementSni>> creer(GDBusConnection* bus, GVariant* pixmaps, const char* chemin_menu,
+                                                     RappelsSni rappels);
   ~ElementSni();
   ElementSni(const ElementSni&) = delete;
   ElementSni& operator=(const ElementSni&) = delete;
 
  private:
+  // The bus hands `this` to every callback: the item stays where it was made.
+  ElementSni(GDBusConnection* bus, GVariant* pixmaps, const char* chemin_menu, RappelsSni rappels);
   // Owns the bus name and exports the item.
   Resultat<void> exporter();
+  void surveiller_observateur();
   void liberer_nom();
   void observateur_apparu();
   void appel_methode(const char* methode, GVariant* parametres);

@@ -1,8 +1,6 @@
 #include "majs/verification.h"
 
-#include <system_error>
-#include <thread>
-
+#include "commun/fil_detache.h"
 #include "majs/preferences.h"
 #include "majs/recherche.h"
 
@@ -41,11 +39,8 @@ void verifier(const ServicesMaj& services, bool manuel) {
 }
 
 void lancer_verification(std::shared_ptr<const ServicesMaj> services, bool manuel) {
-  try {
-    std::thread([services = std::move(services), manuel] { verifier(*services, manuel); }).detach();
-  } catch (const std::system_error&) {
-    // No thread to be had: this check does not happen; the next one will try again.
-  }
+  // No thread to be had: this check does not happen; the next one will try again.
+  (void)detacher([services = std::move(services), manuel] { verifier(*services, manuel); });
 }
 
 void veille_quotidienne(const plateforme::Dossiers& dossiers, std::chrono::seconds premiere,

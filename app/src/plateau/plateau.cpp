@@ -63,8 +63,8 @@ std::vector<ElementMenu> menu_plateau(bool ouverture, bool majs_auto) {
   };
 }
 
-std::shared_ptr<Plateau> construire_plateau(plateforme::FabriquePlateau& fabrique, Superviseur& superviseur,
-                                            ActionsPlateau actions, bool ouverture, bool majs_auto) {
+Resultat<std::shared_ptr<Plateau>> construire_plateau(plateforme::FabriquePlateau& fabrique, Superviseur& superviseur,
+                                                      ActionsPlateau actions, bool ouverture, bool majs_auto) {
   // The menu handler needs the record, which needs the icon: it finds the record through
   // this slot, filled once the icon exists (both on the UI thread).
   auto lien = std::make_shared<std::weak_ptr<Plateau>>();
@@ -75,8 +75,9 @@ std::shared_ptr<Plateau> construire_plateau(plateforme::FabriquePlateau& fabriqu
             if (auto plateau = lien->lock()) sur_menu(*plateau, superviseur, *partagees, id);
           },
       .sur_icone = [partagees](const plateforme::EvenementIcone& evenement) { sur_icone(*partagees, evenement); }};
-  auto plateau =
-      std::make_shared<Plateau>(fabrique.creer(menu_plateau(ouverture, majs_auto), std::move(gestionnaires)));
+  auto icone = fabrique.creer(menu_plateau(ouverture, majs_auto), std::move(gestionnaires));
+  if (!icone) return icone.echec();
+  auto plateau = std::make_shared<Plateau>(std::move(icone).valeur());
   *lien = plateau;
   return plateau;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commun/resultat.h"
 #include "plateau/actions.h"
 #include "plateforme/icone_plateau.h"
 #include "superviseur/superviseur.h"
@@ -67,8 +68,8 @@ struct Plateau {
 std::vector<plateforme::ElementMenu> menu_plateau(bool ouverture, bool majs_auto);
 
 // UI thread. Builds the icon and menu with `sur_icone` and `sur_menu` as handlers.
-// `superviseur` must outlive the tray. Throws std::runtime_error when the tray cannot be made.
-std::shared_ptr<Plateau> construire_plateau(plateforme::FabriquePlateau& fabrique, Superviseur& superviseur,
-                                            ActionsPlateau actions, bool ouverture, bool majs_auto);
+// `superviseur` must outlive the tray. Failure: the platform's reason.
+Resultat<std::shared_ptr<Plateau>> construire_plateau(plateforme::FabriquePlateau& fabrique, Superviseur& superviseur,
+                                                      ActionsPlateau actions, bool ouverture, bool majs_auto);
 
 }  // namespace ostrel

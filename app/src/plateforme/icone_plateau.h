@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "commun/resultat.h"
+
 namespace ostrel::plateforme {
 
 // One entry of the tray menu, described portably.
@@ -52,9 +54,9 @@ class FabriquePlateau {
  public:
   virtual ~FabriquePlateau() = default;
   // UI thread. The icon is the application's own; the menu opens on the secondary button
-  // only. Throws std::runtime_error with a ready-to-show reason when either cannot be made.
-  virtual std::unique_ptr<IconePlateau> creer(const std::vector<ElementMenu>& menu,
-                                              GestionnairesPlateau gestionnaires) = 0;
+  // only. Failure: a ready-to-show reason when either cannot be made.
+  virtual Resultat<std::unique_ptr<IconePlateau>> creer(const std::vector<ElementMenu>& menu,
+                                                        GestionnairesPlateau gestionnaires) = 0;
 };
 
 }  // namespace ostrel::plateforme

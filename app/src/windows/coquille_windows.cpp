@@ -1,7 +1,5 @@
 #include "windows/coquille_windows.h"
 
-#include <exception>
-
 #include "windows/demande_arret_windows.h"
 #include "windows/instance_unique_windows.h"
 #include "windows/possession_windows.h"
@@ -28,28 +26,27 @@ int CoquilleWindows::executer(plateforme::GestionnairesApplication gestionnaires
 int CoquilleWindows::executer_premiere(InstanceUnique& instance) {
   // WebView2 and the shell's own COM objects want a single-threaded apartment on the UI thread.
   const ApartementCom com;
-  try {
-    const DemandeArretWindows demande_arret(moyens_.ui, [this] {
-      if (gestionnaires_.sur_demande_arret) gestionnaires_.sur_demande_arret();
-    });
-    if (auto ecoute = instance.ecouter([this](const std::vector<std::string>& arguments) {
-          if (gestionnaires_.sur_instance) gestionnaires_.sur_instance();
-          liens_.recevoir(arguments);
-        });
-        !ecoute) {
-      signaler_echec_demarrage("les lancements suivants ne trouveraient pas ce programme (" + ecoute.texte() + ")");
-      return 1;
-    }
-    if (gestionnaires_.preparer)
-      if (const auto prepare = gestionnaires_.preparer(); !prepare) {
-        signaler_echec_demarrage(prepare.texte());
-        return 1;
-      }
-    return moyens_.ui.boucle();
-  } catch (const std::exception& erreur) {
-    signaler_echec_demarrage(erreur.what());
+  const auto demande_arret = DemandeArretWindows::creer(moyens_.ui, [this] {
+    if (gestionnaires_.sur_demande_arret) gestionnaires_.sur_demande_arret();
+  });
+  if (!demande_arret) {
+    signaler_echec_demarrage(demande_arret.texte());
     return 1;
   }
+  if (auto ecoute = instance.ecouter([this](const std::vector<std::string>& arguments) {
+        if (gestionnaires_.sur_instance) gestionnaires_.sur_instance();
+        liens_.recevoir(arguments);
+      });
+      !ecoute) {
+    signaler_echec_demarrage("les lancements suivants ne trouveraient pas ce programme (" + ecoute.texte() + ")");
+    return 1;
+  }
+  if (gestionnaires_.preparer)
+    if (const auto prepare = gestionnaires_.preparer(); !prepare) {
+      signaler_echec_demarrage(prepare.texte());
+      return 1;
+    }
+  return moyens_.ui.boucle();
 }
 
 void CoquilleWindows::signaler_echec_demarrage(const std::string& raison) const {

@@ -1,6 +1,6 @@
 #include "windows/demande_arret_windows.h"
 
-#include <stdexcept>
+#include <utility>
 
 namespace ostrel::plateforme_windows {
 namespace {
@@ -12,10 +12,15 @@ constexpr wchar_t RAISON_BLOCAGE[] = L"Ostrel arrête son tableau de bord…";
 }  // namespace
 
 DemandeArretWindows::DemandeArretWindows(FilUi& ui, std::function<void()> sur_demande_arret)
-    : ui_(ui), sur_demande_arret_(std::move(sur_demande_arret)) {
-  auto fenetre = creer_fenetre_cachee(CLASSE, &DemandeArretWindows::procedure, nullptr, this);
-  if (!fenetre) throw std::runtime_error("Fenêtre de session impossible : " + fenetre.texte());
-  fenetre_ = std::move(fenetre.valeur());
+    : ui_(ui), sur_demande_arret_(std::move(sur_demande_arret)) {}
+
+Resultat<std::unique_ptr<DemandeArretWindows>> DemandeArretWindows::creer(FilUi& ui,
+                                                                          std::function<void()> sur_demande_arret) {
+  std::unique_ptr<DemandeArretWindows> demande(new DemandeArretWindows(ui, std::move(sur_demande_arret)));
+  auto fenetre = creer_fenetre_cachee(CLASSE, &DemandeArretWindows::procedure, nullptr, demande.get());
+  if (!fenetre) return Echec{"Fenêtre de session impossible : " + fenetre.texte()};
+  demande->fenetre_ = std::move(fenetre).valeur();
+  return demande;
 }
 
 void DemandeArretWindows::arreter_avant_fin_de_session() {

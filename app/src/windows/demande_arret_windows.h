@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 
+#include "commun/resultat.h"
 #include "windows/ui_windows.h"
 
 namespace ostrel::plateforme_windows {
@@ -16,12 +18,14 @@ namespace ostrel::plateforme_windows {
 // `sur_demande_arret`.
 class DemandeArretWindows {
  public:
-  // UI thread. Throws std::runtime_error with the reason.
-  DemandeArretWindows(FilUi& ui, std::function<void()> sur_demande_arret);
+  // UI thread. Failure: a ready-to-show reason.
+  static Resultat<std::unique_ptr<DemandeArretWindows>> creer(FilUi& ui, std::function<void()> sur_demande_arret);
 
   HWND fenetre() const { return fenetre_.get(); }
 
  private:
+  // Its window's procedure finds it by address: it stays where it was made.
+  DemandeArretWindows(FilUi& ui, std::function<void()> sur_demande_arret);
   void arreter_avant_fin_de_session();
   static LRESULT CALLBACK procedure(HWND fenetre, UINT message, WPARAM wparam, LPARAM lparam);
 

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,10 +74,17 @@ Description construire_description() {
   return description;
 }
 
-[[noreturn]] void executer(MoteurFenetres& moteur) {
+}  // namespace
+
+void executer_programme(MoteurFenetres& moteur) {
   const std::vector<std::string> arguments = arguments_de_ligne(GetCommandLineW());
   DossiersWindows dossiers;
-  FilUi ui;
+  auto fil = FilUi::creer();
+  if (!fil) {
+    signaler_echec_demarrage(fil.texte());
+    finir(1);
+  }
+  FilUi& ui = fil.valeur();
   OuvreurWindows ouvreur(ui);
   DialoguesWindows dialogues;
   CoquilleWindows coquille({
@@ -122,18 +128,6 @@ Description construire_description() {
   fabrique_plateau.retirer_icones();
   // Ends the process inside: what runs on the other threads still uses everything above.
   finir(statut);
-}
-
-}  // namespace
-
-void executer_programme(MoteurFenetres& moteur) {
-  try {
-    executer(moteur);
-  } catch (const std::exception& erreur) {
-    // The UI thread's window could not be made.
-    signaler_echec_demarrage(erreur.what());
-    finir(1);
-  }
 }
 
 }  // namespace ostrel::plateforme_windows

@@ -1,7 +1,5 @@
 #include "windows/menu_plateau_windows.h"
 
-#include <stdexcept>
-
 #include "windows/texte_windows.h"
 
 namespace ostrel::plateforme_windows {
@@ -27,13 +25,15 @@ UINT etat(const ElementMenu& element) {
 
 bool MenuPlateau::Article::present() const { return !(element.masque_si_vide && element.libelle.empty()); }
 
-MenuPlateau::MenuPlateau(const std::vector<ElementMenu>& description) : menu_(CreatePopupMenu()) {
-  if (!menu_) throw std::runtime_error("Menu de l'icône impossible : " + message_systeme(GetLastError()));
+Resultat<MenuPlateau> MenuPlateau::creer(const std::vector<ElementMenu>& description) {
+  MenuPlateau menu{PoigneeMenu(CreatePopupMenu())};
+  if (!menu.menu_) return Echec{"Menu de l'icône impossible : " + message_systeme(GetLastError())};
   for (const ElementMenu& element : description)
-    articles_.push_back({element, static_cast<UINT>(articles_.size() + 1)});
-  for (const Article& article : articles_)
-    if (article.present() && !inserer(article))
-      throw std::runtime_error("Menu de l'icône impossible : " + message_systeme(GetLastError()));
+    menu.articles_.push_back({element, static_cast<UINT>(menu.articles_.size() + 1)});
+  for (const Article& article : menu.articles_)
+    if (article.present() && !menu.inserer(article))
+      return Echec{"Menu de l'icône impossible : " + message_systeme(GetLastError())};
+  return menu;
 }
 
 bool MenuPlateau::inserer(const Article& article) {

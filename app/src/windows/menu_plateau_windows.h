@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "commun/resultat.h"
 #include "plateforme/icone_plateau.h"
 #include "plateforme/plateau_sur_ui.h"
 #include "windows/possession_windows.h"
@@ -17,8 +19,8 @@ namespace ostrel::plateforme_windows {
 // Each entry's command is its place in the description plus one. UI thread only.
 class MenuPlateau final : public plateforme::MenuPlateauNatif {
  public:
-  // Throws std::runtime_error with the reason.
-  explicit MenuPlateau(const std::vector<plateforme::ElementMenu>& description);
+  // Failure: a ready-to-show reason.
+  static Resultat<MenuPlateau> creer(const std::vector<plateforme::ElementMenu>& description);
 
   HMENU menu() const { return menu_.get(); }
   // The id of the enabled item this command chooses; nothing for a disabled item, a separator
@@ -30,6 +32,8 @@ class MenuPlateau final : public plateforme::MenuPlateauNatif {
   void changer_coche(std::string_view id, bool coche) override;
 
  private:
+  explicit MenuPlateau(PoigneeMenu menu) : menu_(std::move(menu)) {}
+
   struct Article {
     plateforme::ElementMenu element;
     UINT commande;

@@ -3,9 +3,10 @@
 #include <shellapi.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "windows/icone_programme.h"
 #include "windows/menu_plateau_windows.h"
@@ -42,21 +43,31 @@ std::optional<EvenementIcone> evenement_icone(UINT souris) {
 }  // namespace
 
 struct IconePlateauWindows::Noyau {
-  Noyau(const std::vector<plateforme::ElementMenu>& description, plateforme::GestionnairesPlateau rappels)
+  Noyau(plateforme::GestionnairesPlateau rappels, MenuPlateau menu_plateau)
       : gestionnaires(std::move(rappels)),
-        menu(description),
-        barre_des_taches_creee(RegisterWindowMessageW(L"TaskbarCreated")) {
-    auto cree = creer_fenetre_cachee(CLASSE, &Noyau::procedure, nullptr, this);
-    if (!cree) throw std::runtime_error("Icône de la zone de notification impossible : " + cree.texte());
-    fenetre = std::move(cree.valeur());
-    if (const auto chargee = charger_icone(GetDpiForWindow(fenetre.get())); !chargee)
-      throw std::runtime_error("Icône de l'application illisible : " + chargee.texte());
+        menu(std::move(menu_plateau)),
+        barre_des_taches_creee(RegisterWindowMessageW(L"TaskbarCreated")) {}
+
+  // The window's procedure finds the core by address: it is made in place, then given its window.
+  static Resultat<std::shared_ptr<Noyau>> creer(const std::vector<plateforme::ElementMenu>& description,
+                                                plateforme::GestionnairesPlateau rappels) {
+    auto menu = MenuPlateau::creer(description);
+    if (!menu) return menu.echec();
+    auto noyau = std::make_shared<Noyau>(std::move(rappels), std::move(menu).valeur());
+    auto cree = creer_fenetre_cachee(CLASSE, &Noyau::procedure, nullptr, noyau.get());
+    if (!cree) return Echec{"Icône de la zone de notification impossible : " + cree.texte()};
+    noyau->fenetre = std::move(cree).valeur();
+    if (const auto chargee = noyau->charger_icone(GetDpiForWindow(noyau->fenetre.get())); !chargee)
+      return Echec{"Icône de l'application illisible : " + chargee.texte()};
     // Without a taskbar yet (a start at login may come before Explorer's), the icon comes with
     // "TaskbarCreated".
-    montrer();
+    noyau->montrer();
+    return noyau;
   }
 
-  ~Noyau() { retirer(); }
+  ~Noyau() {
+    if (fenetre) retirer();
+  }
 
   NOTIFYICONDATAW identite() const {
     NOTIFYICONDATAW donnees{};
@@ -135,9 +146,12 @@ struct IconePlateauWindows::Noyau {
   PoigneeFenetre fenetre;
 };
 
-IconePlateauWindows::IconePlateauWindows(FilUi& ui, const std::vector<plateforme::ElementMenu>& menu,
-                                         plateforme::GestionnairesPlateau gestionnaires)
-    : IconePlateauWindows(ui, std::make_shared<Noyau>(menu, std::move(gestionnaires))) {}
+Resultat<std::unique_ptr<IconePlateauWindows>> IconePlateauWindows::creer(
+    FilUi& ui, const std::vector<plateforme::ElementMenu>& menu, plateforme::GestionnairesPlateau gestionnaires) {
+  auto noyau = Noyau::creer(menu, std::move(gestionnaires));
+  if (!noyau) return noyau.echec();
+  return std::unique_ptr<IconePlateauWindows>(new IconePlateauWindows(ui, std::move(noyau).valeur()));
+}
 
 IconePlateauWindows::IconePlateauWindows(FilUi& ui, std::shared_ptr<Noyau> partage)
     : IconePlateauSurUi(std::shared_ptr<plateforme::MenuPlateauNatif>(partage, &partage->menu),
@@ -152,11 +166,12 @@ HMENU IconePlateauWindows::menu() const { return noyau_->menu.menu(); }
 
 HICON IconePlateauWindows::icone() const { return noyau_->icone.get(); }
 
-std::unique_ptr<plateforme::IconePlateau> FabriquePlateauWindows::creer(
+Resultat<std::unique_ptr<plateforme::IconePlateau>> FabriquePlateauWindows::creer(
     const std::vector<plateforme::ElementMenu>& menu, plateforme::GestionnairesPlateau gestionnaires) {
-  auto icone = std::make_unique<IconePlateauWindows>(ui_, menu, std::move(gestionnaires));
-  icones_.push_back(icone->noyau_);
-  return icone;
+  auto icone = IconePlateauWindows::creer(ui_, menu, std::move(gestionnaires));
+  if (!icone) return icone.echec();
+  icones_.push_back(icone.valeur()->noyau_);
+  return std::move(icone).valeur();
 }
 
 void FabriquePlateauWindows::retirer_icones() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "commun/resultat.h"
 #include "plateforme/plateau_sur_ui.h"
 #include "windows/ui_windows.h"
 
@@ -16,9 +17,10 @@ namespace ostrel::plateforme_windows {
 // receive no broadcast; being top-level, it also gets WM_DPICHANGED, for the icon's size.
 class IconePlateauWindows final : public plateforme::IconePlateauSurUi {
  public:
-  // UI thread. Throws std::runtime_error with a ready-to-show reason.
-  IconePlateauWindows(FilUi& ui, const std::vector<plateforme::ElementMenu>& menu,
-                      plateforme::GestionnairesPlateau gestionnaires);
+  // UI thread. Failure: a ready-to-show reason.
+  static Resultat<std::unique_ptr<IconePlateauWindows>> creer(FilUi& ui,
+                                                              const std::vector<plateforme::ElementMenu>& menu,
+                                                              plateforme::GestionnairesPlateau gestionnaires);
   ~IconePlateauWindows() override;
 
   // The window that owns the icon, and the message it receives for the icon's mouse events
@@ -40,8 +42,8 @@ class IconePlateauWindows final : public plateforme::IconePlateauSurUi {
 class FabriquePlateauWindows final : public plateforme::FabriquePlateau {
  public:
   explicit FabriquePlateauWindows(FilUi& ui) : ui_(ui) {}
-  std::unique_ptr<plateforme::IconePlateau> creer(const std::vector<plateforme::ElementMenu>& menu,
-                                                  plateforme::GestionnairesPlateau gestionnaires) override;
+  Resultat<std::unique_ptr<plateforme::IconePlateau>> creer(const std::vector<plateforme::ElementMenu>& menu,
+                                                            plateforme::GestionnairesPlateau gestionnaires) override;
   // UI thread, before the process ends without running destructors: takes every icon it made out
   // of the notification area, where Windows would otherwise leave it until the mouse passes over.
   void retirer_icones();

@@ -1,7 +1,7 @@
 #include "windows/ui_windows.h"
 
 #include <memory>
-#include <stdexcept>
+#include <utility>
 
 #include "windows/texte_windows.h"
 
@@ -32,13 +32,18 @@ Resultat<PoigneeFenetre> creer_fenetre_cachee(const wchar_t* classe, WNDPROC pro
   return fenetre;
 }
 
-FilUi::FilUi() : fil_(GetCurrentThreadId()) {
-  auto fenetre = creer_fenetre_cachee(CLASSE, &FilUi::procedure, HWND_MESSAGE, this);
-  if (!fenetre) throw std::runtime_error("Fil de l'interface impossible : " + fenetre.texte());
-  fenetre_ = std::move(fenetre.valeur());
+Resultat<FilUi> FilUi::creer() {
+  // The work travels in the message itself: the window needs no object.
+  auto fenetre = creer_fenetre_cachee(CLASSE, &FilUi::procedure, HWND_MESSAGE, nullptr);
+  if (!fenetre) return Echec{"Fil de l'interface impossible : " + fenetre.texte()};
+  return FilUi(std::move(fenetre).valeur());
 }
 
+FilUi::FilUi(PoigneeFenetre fenetre) : fil_(GetCurrentThreadId()), fenetre_(std::move(fenetre)) {}
+
 FilUi::~FilUi() {
+  // Moved from: nothing of its own is queued (a null window would drain the thread's).
+  if (!fenetre_) return;
   // Work still queued is released without running.
   MSG message;
   while (PeekMessageW(&message, fenetre_.get(), MESSAGE_TRAVAIL, MESSAGE_TRAVAIL, PM_REMOVE))

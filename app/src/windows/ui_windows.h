@@ -23,14 +23,14 @@ T* objet_de(HWND fenetre) {
 }
 
 // The UI thread: the thread that made this object, its message loop, and a message-only window
-// through which other threads hand it work.
+// through which other threads hand it work. Moved only before anyone holds it.
 class FilUi {
  public:
-  // On the thread that will run the loop. Throws std::runtime_error with the reason.
-  FilUi();
+  // On the thread that will run the loop. Failure: a ready-to-show reason.
+  static Resultat<FilUi> creer();
   ~FilUi();
-  FilUi(const FilUi&) = delete;
-  FilUi& operator=(const FilUi&) = delete;
+  FilUi(FilUi&&) = default;
+  FilUi& operator=(FilUi&&) = delete;
 
   // Any thread: runs `travail` on the UI thread, at once when called from it, otherwise queued
   // without waiting. False when it could not be queued (the work is then dropped); work queued
@@ -50,6 +50,7 @@ class FilUi {
   void quitter(int statut);
 
  private:
+  explicit FilUi(PoigneeFenetre fenetre);
   static LRESULT CALLBACK procedure(HWND fenetre, UINT message, WPARAM wparam, LPARAM lparam);
 
   DWORD fil_;

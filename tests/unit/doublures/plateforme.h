@@ -105,9 +105,9 @@ class FauxDossiers : public plateforme::Dossiers {
 // Tests of the window side never build a tray or install anything.
 class FabriquePlateauInterdite : public plateforme::FabriquePlateau {
  public:
-  std::unique_ptr<plateforme::IconePlateau> creer(const std::vector<plateforme::ElementMenu>&,
-                                                  plateforme::GestionnairesPlateau) override {
-    throw std::runtime_error("pas de plateau dans ce test");
+  Resultat<std::unique_ptr<plateforme::IconePlateau>> creer(const std::vector<plateforme::ElementMenu>&,
+                                                            plateforme::GestionnairesPlateau) override {
+    return Echec{"pas de plateau dans ce test"};
   }
 };
 

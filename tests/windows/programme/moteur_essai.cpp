@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
-#include <stdexcept>
 
 #include "plateforme/fenetre_commune.h"
 #include "sortie_essai.h"
@@ -20,7 +19,12 @@ class FenetreEssai final : public plateforme::FenetreCommune {
   // UI thread.
   FenetreEssai(MoteurEssai& moteur, const plateforme::ReglagesFenetre& reglages,
                plateforme_windows::ContexteFenetreWindows contexte)
-      : FenetreCommune(reglages), moteur_(moteur), contexte_(std::move(contexte)) {
+      : FenetreCommune(reglages), moteur_(moteur), contexte_(std::move(contexte)) {}
+
+  ~FenetreEssai() override { moteur_.retirer(this); }
+
+  // UI thread, once made: its system window, found by address by the procedure.
+  Resultat<void> ouvrir() {
     constexpr wchar_t CLASSE[] = L"ostrel.essai.fenetre";
     WNDCLASSEXW classe{};
     classe.cbSize = sizeof classe;
@@ -31,17 +35,15 @@ class FenetreEssai final : public plateforme::FenetreCommune {
     HWND fenetre =
         CreateWindowExW(0, CLASSE, en_utf16(reglages_.titre).c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                         reglages_.largeur, reglages_.hauteur, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!fenetre)
-      throw std::runtime_error("Fenêtre d'essai impossible : " + plateforme_windows::message_systeme(GetLastError()));
+    if (!fenetre) return Echec{"Fenêtre d'essai impossible : " + plateforme_windows::message_systeme(GetLastError())};
     SetWindowLongPtrW(fenetre, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     fenetre_.reset(fenetre);
     icones_.poser(fenetre, GetDpiForWindow(fenetre));
     noter({{"requete", "creee"}, {"titre", reglages_.titre}, {"visible", reglages_.visible}});
     if (reglages_.visible) ShowWindow(fenetre, SW_SHOWNORMAL);
     moteur_charger(reglages_.adresse_initiale);
+    return {};
   }
-
-  ~FenetreEssai() override { moteur_.retirer(this); }
 
   HWND poignee() const { return fenetre_.get(); }
   plateforme_windows::FilUi& ui() { return contexte_.ui; }
@@ -106,8 +108,11 @@ class FenetreEssai final : public plateforme::FenetreCommune {
 Resultat<std::unique_ptr<plateforme::Fenetre>> MoteurEssai::creer(const plateforme::ReglagesFenetre& reglages,
                                                                   plateforme_windows::ContexteFenetreWindows contexte) {
   auto fenetre = std::make_unique<FenetreEssai>(*this, reglages, std::move(contexte));
-  const std::lock_guard garde(verrou_);
-  fenetres_.push_back(fenetre.get());
+  if (const auto ouverte = fenetre->ouvrir(); !ouverte) return ouverte.echec();
+  {
+    const std::lock_guard garde(verrou_);
+    fenetres_.push_back(fenetre.get());
+  }
   return std::unique_ptr<plateforme::Fenetre>(std::move(fenetre));
 }
 

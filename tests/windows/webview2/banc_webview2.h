@@ -49,7 +49,7 @@ struct BancVue {
   void recevoir(const std::wstring& source, const std::wstring& json) const;
   ComPtr<CadreEssai> creer_cadre() const;
 
-  plateforme_windows::FilUi ui;
+  plateforme_windows::FilUi ui = plateforme_windows::FilUi::creer().valeur();
   test::FausseApplication fausse;
   plateforme::Ouvreur* ouvreur = &fausse.ouvreur;
   CommandesPage commandes = commandes_application();

@@ -13,7 +13,7 @@ namespace {
 
 // The reason `creer` gives for a program folder holding `avec_chargeur`'s loader.
 std::string raison_de_creer(const std::filesystem::path& dossier_programme) {
-  plateforme_windows::FilUi ui;
+  plateforme_windows::FilUi ui = plateforme_windows::FilUi::creer().valeur();
   DialoguesEssai dialogues;
   const plateforme_windows::Ressources ressources;
   essais_windows::DossierEssai donnees;

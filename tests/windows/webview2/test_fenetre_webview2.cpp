@@ -56,7 +56,7 @@ struct BancFenetre {
     achever();
   }
 
-  plateforme_windows::FilUi ui;
+  plateforme_windows::FilUi ui = plateforme_windows::FilUi::creer().valeur();
   plateforme_windows::Ressources ressources;
   DialoguesEssai dialogues;
   plateforme::ReglagesFenetre reglages;

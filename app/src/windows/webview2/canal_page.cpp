@@ -1,10 +1,11 @@
 #include "windows/webview2/canal_page.h"
 
 #include <optional>
-#include <thread>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "commun/fil_detache.h"
 #include "navigation/url.h"
 #include "windows/moteur_fenetres.h"
 
@@ -33,10 +34,7 @@ std::string reponse(const Json& id, const Resultat<std::string>& resultat) {
 // be made leaves the box unshown.
 template <typename F>
 void en_parallele(F&& travail) {
-  try {
-    std::thread(std::forward<F>(travail)).detach();
-  } catch (const std::system_error&) {
-  }
+  (void)detacher(std::forward<F>(travail));
 }
 
 }  // namespace
