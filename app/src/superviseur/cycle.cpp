@@ -34,6 +34,8 @@ void arreter(const MoyensSuperviseur& moyens) {
     return;
   }
   envoyer(moyens, {{"ordre", "quitter"}});
+  // std::system_error when no thread can be made: uncaught, it ends the program, which is what the
+  // deadline would have done.
   std::thread([moyens] {
     std::this_thread::sleep_for(moyens.delai_surveillance);
     moyens.requetes->quitter(0);
