@@ -9,6 +9,7 @@
 #include <gio/gio.h>
 
 #include "commun/configuration.h"
+#include "linux/connexion_signal.h"
 
 namespace ostrel::plateforme_linux {
 
@@ -90,13 +91,8 @@ Resultat<std::unique_ptr<ElementSni>> ElementSni::creer(GDBusConnection* bus, GV
 void ElementSni::surveiller_observateur() {
   surveillance_ = g_bus_watch_name_on_connection(
       bus_.get(), NOM_OBSERVATEUR, G_BUS_NAME_WATCHER_FLAGS_NONE,
-      [](GDBusConnection*, const gchar*, const gchar*, gpointer donnees) {
-        static_cast<ElementSni*>(donnees)->observateur_apparu();
-      },
-      [](GDBusConnection*, const gchar*, gpointer donnees) {
-        static_cast<ElementSni*>(donnees)->rappels_.sur_hote(false);
-      },
-      this, nullptr);
+      relais([](ElementSni& soi, GDBusConnection*, const gchar*, const gchar*) { soi.observateur_apparu(); }),
+      relais([](ElementSni& soi, GDBusConnection*, const gchar*) { soi.rappels_.sur_hote(false); }), this, nullptr);
 }
 
 Resultat<void> ElementSni::exporter() {
@@ -112,14 +108,13 @@ Resultat<void> ElementSni::exporter() {
   if (resultat != 1 /* PRIMARY_OWNER */) return Echec{"le nom " + nom_bus_ + " est déjà pris"};
 
   static const GDBusInterfaceVTable vtable = {
-      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* methode, GVariant* parametres,
-         GDBusMethodInvocation* invocation, gpointer donnees) {
-        static_cast<ElementSni*>(donnees)->appel_methode(methode, parametres);
+      relais([](ElementSni& soi, GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* methode,
+                GVariant* parametres, GDBusMethodInvocation* invocation) {
+        soi.appel_methode(methode, parametres);
         g_dbus_method_invocation_return_value(invocation, nullptr);
-      },
-      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* nom, GError**, gpointer donnees) {
-        return static_cast<ElementSni*>(donnees)->propriete(nom);
-      },
+      }),
+      relais([](const ElementSni& soi, GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* nom,
+                GError**) { return soi.propriete(nom); }),
       nullptr,
       {}};
   enregistrement_ = g_dbus_connection_register_object(bus_.get(), CHEMIN_ELEMENT, interface_element(), &vtable, this,
