@@ -30,13 +30,6 @@ std::string reponse(const Json& id, const Resultat<std::string>& resultat) {
   return message.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// A box waits for the user on a thread of its own, never on the UI thread. A thread that cannot
-// be made leaves the box unshown.
-template <typename F>
-void en_parallele(F&& travail) {
-  (void)detacher(std::forward<F>(travail));
-}
-
 }  // namespace
 
 std::string origine_serialisee(std::string_view adresse) {
@@ -57,8 +50,10 @@ void traiter_message(const std::shared_ptr<const ContexteCanal>& canal, std::str
   if (!genre) return;
 
   if (*genre == GENRE_ALERTE) {
+    // A box waits for the user on a thread of its own, never on the UI thread; a thread that cannot
+    // be made leaves the box unshown.
     if (const auto texte = texte_de(message, "texte"))
-      en_parallele([canal, texte = *texte] { canal->dialogues.informer(canal->titre, texte); });
+      (void)detacher([canal, texte = *texte] { canal->dialogues.informer(canal->titre, texte); });
     return;
   }
 
@@ -68,7 +63,7 @@ void traiter_message(const std::shared_ptr<const ContexteCanal>& canal, std::str
   if (*genre == GENRE_CONFIRMATION) {
     const auto texte = texte_de(message, "texte");
     if (!texte) return;
-    en_parallele([canal, texte = *texte, id = *id, repondre = std::move(repondre)]() mutable {
+    (void)detacher([canal, texte = *texte, id = *id, repondre = std::move(repondre)]() mutable {
       const bool oui = canal->dialogues.demander(canal->titre, texte, "OK", "Annuler");
       // The frame's objects are the UI thread's: the answer, and its last reference, go there.
       canal->ui.executer([id = std::move(id), oui, repondre = std::move(repondre)] {

@@ -13,12 +13,6 @@ constexpr wchar_t CLASSE[] = L"ostrel.fenetre-webview2";
 constexpr DWORD STYLE = WS_OVERLAPPEDWINDOW;
 // The engine starts its browser processes on first use: generous, for a slow first start.
 constexpr auto DELAI_MOTEUR = std::chrono::seconds(60);
-// A process failure, handled once the engine's handler that reported it has returned.
-constexpr UINT MESSAGE_PANNE = WM_APP + 1;
-struct Panne {
-  COREWEBVIEW2_PROCESS_FAILED_KIND genre;
-  std::string raison;
-};
 
 // Dispatches this thread's messages until `fini`; false past the bound, or when the loop was
 // asked to end (the request is left in place).
@@ -168,11 +162,11 @@ void FenetreWebView2::abandonner_moteur() {
 }
 
 void FenetreWebView2::panne(COREWEBVIEW2_PROCESS_FAILED_KIND genre, const std::string& raison) {
-  auto signalee = std::make_unique<Panne>(Panne{genre, raison});
-  if (PostMessageW(fenetre_.get(), MESSAGE_PANNE, 0, reinterpret_cast<LPARAM>(signalee.get()))) {
-    (void)signalee.release();
+  const std::weak_ptr<FenetreWebView2*> vivante = vivante_;
+  if (contexte_.ui.executer_apres([vivante, genre, raison] {
+        if (const auto soi = vivante.lock()) (*soi)->suivre_panne(genre, raison);
+      }))
     return;
-  }
   suivre_panne(genre, raison);
 }
 
@@ -230,11 +224,6 @@ LRESULT FenetreWebView2::traiter(UINT message, WPARAM wparam, LPARAM lparam) {
       SetWindowLongPtrW(fenetre, GWLP_USERDATA, 0);
       (void)fenetre_.release();
       return DefWindowProcW(fenetre, message, wparam, lparam);
-    case MESSAGE_PANNE: {
-      const std::unique_ptr<Panne> panne(reinterpret_cast<Panne*>(lparam));
-      suivre_panne(panne->genre, panne->raison);
-      return 0;
-    }
     case WM_SHOWWINDOW: montrer_vue(wparam && !IsIconic(fenetre)); return 0;
     case WM_SIZE:
       if (wparam != SIZE_MINIMIZED) ajuster_vue();

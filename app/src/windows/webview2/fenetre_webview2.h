@@ -51,8 +51,8 @@ class FenetreWebView2 final : public plateforme::FenetreCommune {
   void demarrer_moteur(std::function<void(const std::string& echec)> fini);
   std::string brancher(ComPtr<ICoreWebView2Environment> environnement, ComPtr<ICoreWebView2Controller> controleur);
   void abandonner_moteur();
-  // From the engine's handler: posted to this window, so that the engine is not closed or made
-  // again from within its own handler.
+  // From the engine's handler: queued after it (`FilUi::executer_apres`), so that the engine is not
+  // closed or made again from within its own handler.
   void panne(COREWEBVIEW2_PROCESS_FAILED_KIND genre, const std::string& raison);
   void suivre_panne(COREWEBVIEW2_PROCESS_FAILED_KIND genre, const std::string& raison);
   void montrer_vue(bool visible);
